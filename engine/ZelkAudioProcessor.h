@@ -1,0 +1,132 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+class GenWrapper;
+namespace ZelkPresetMenu { class Presets; }
+
+/** The maker's processor base: turns a generated DSP kernel into a complete plug-in processor.
+    It owns the preset manager and the parameter bridge, feeds the host transport into the kernel, runs the
+    kernel in place and saves and restores the plug-in state. Subclasses receive the kernel's outputs, trigger
+    events and input channels through three hooks that run on the audio thread. */
+class ZelkAudioProcessor : public juce::AudioProcessor
+{
+public:
+    /** Builds the processor. A null buses pointer gives one stereo input bus "Input" and one stereo output bus
+        "Output"; initialPresetPath names a preset (inside the presets folder) to load when the preset manager first
+        connects to the parameters, or is empty. */
+    ZelkAudioProcessor (bool skipStateTreeSetup,
+                        const juce::AudioProcessor::BusesProperties* buses,
+                        const juce::String& initialPresetPath);
+    ~ZelkAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void updateTrackProperties (const juce::AudioProcessor::TrackProperties&) override {}
+    bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layouts) const override;
+
+    /** Called after each block once per kernel output, with a copy of that output in channel 0. Audio thread. */
+    virtual void genOutputCallback (int outputIndex, juce::AudioBuffer<float>& output);
+    /** Called before the kernel runs, once per channel of the block, with a copy of the whole input. Audio thread. */
+    virtual void inputChannelCallback (int channel, juce::AudioBuffer<float>& inputCopy);
+    /** Called for every non-zero sample of a kernel trigger output. Audio thread. */
+    virtual void genTriggerCallback (int triggerIndex, int sampleIndex);
+
+    /** The preset manager and its bar; lives as long as the processor. */
+    std::unique_ptr<ZelkPresetMenu::Presets> presets;
+    /** The host parameters, their state and the kernel. */
+    std::unique_ptr<GenWrapper> genWrapper;
+
+    /** True when both main buses carry the same set and that set is mono or stereo. */
+    static bool isSupportedLayout (const juce::AudioProcessor::BusesLayout& layouts);
+
+protected:
+    /** Splits a block longer than the prepared block size into pieces no longer than it and calls process on each,
+        so that nothing downstream ever sees more samples than its buffers hold. While it splits, the play head
+        that blockPlayHead() returns reports each piece's own position. */
+    template <typename Process>
+    void forEachPreparedChunk (juce::AudioBuffer<float>& buffer, Process&& process);
+
+    /** The play head to read for the block being processed: the host's, or a view of it moved to the current piece
+        of a split block. */
+    juce::AudioPlayHead* blockPlayHead() const noexcept;
+
+    /** The block size of the last prepareToPlay (512 before the first one). */
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+
+    juce::AudioBuffer<float> inputCopy;
+
+private:
+    // A play head that reports the host's position advanced by the offset of the piece being processed.
+    class OffsetPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override;
+        juce::AudioPlayHead* host = nullptr;
+        int offsetSamples = 0;
+        double sampleRate = 44100.0;
+    };
+
+    static BusesProperties defaultBuses();
+    void processPreparedBlock (juce::AudioBuffer<float>& buffer);
+    void writeTransportIntoKernel();
+
+    int preparedBlockSize = 512;
+    int inputCopyChannels = 0;
+    bool splittingBlock = false;
+    OffsetPlayHead offsetPlayHead;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelkAudioProcessor)
+};
+
+template <typename Process>
+void ZelkAudioProcessor::forEachPreparedChunk (juce::AudioBuffer<float>& buffer, Process&& process)
+{
+    const int total = buffer.getNumSamples();
+
+    if (total <= preparedBlockSize || preparedBlockSize <= 0 || splittingBlock)
+    {
+        process (buffer);
+        return;
+    }
+
+    splittingBlock = true;
+    offsetPlayHead.host = getPlayHead();
+    offsetPlayHead.sampleRate = getSampleRate() > 0.0 ? getSampleRate() : 44100.0;
+
+    for (int start = 0; start < total; start += preparedBlockSize)
+    {
+        const int length = juce::jmin (preparedBlockSize, total - start);
+        // Refers to the host's channels; up to 32 channel pointers live inside the buffer object, so nothing is
+        // allocated here.
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        offsetPlayHead.offsetSamples = start;
+        process (piece);
+    }
+
+    offsetPlayHead.offsetSamples = 0;
+    splittingBlock = false;
+}

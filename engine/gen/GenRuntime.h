@@ -1,0 +1,408 @@
+// Building blocks of the tape kernel. Each block keeps its own state and does one thing per call, so that
+// GenState::perform can be read as its signal flow. Everything here is real-time safe once constructed.
+#pragma once
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+//==============================================================================
+// Guards
+
+inline std::uint64_t genBitsOf (double x) noexcept
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+
+inline unsigned genExponentField (double x) noexcept { return unsigned (genBitsOf (x) >> 52) & 0x7FFu; }
+
+// Zero, subnormals and magnitudes below 2^-1021 become 0, so that decaying feedback never lingers in the
+// slow subnormal range even when the host has not switched on flush-to-zero.
+inline double genSubnormalGuard (double x) noexcept { return genExponentField (x) <= 1u ? 0.0 : x; }
+
+// NaN, infinities and magnitudes of at least 2^1023 become 0: a runaway value must not poison the state.
+inline double genOverflowGuard (double x) noexcept { return genExponentField (x) >= 0x7FEu ? 0.0 : x; }
+
+// Wraps a phase into [0, 1). Note -1 gives 1 (the negative branch adds 1 after removing the integer part);
+// the kernel never produces negative phases.
+inline double genWrap01 (double x) noexcept
+{
+    if (x < 0.0 || x >= 1.0)
+    {
+        const double r = x - std::trunc (x);
+        return x < 0.0 ? r + 1.0 : r;
+    }
+    return x;
+}
+
+//==============================================================================
+// Diagnostics and allocation
+
+// The only texts the kernel ever writes (each followed by a line break, to stderr). There is no fallback to
+// smaller sizes, so a size mismatch cannot arise and needs no text of its own.
+namespace GenDiagnostics
+{
+    constexpr const char* outOfMemory = "out of memory";
+    constexpr const char* failedToAcquireData = "failed to acquire data";
+    constexpr const char* allocatingDataOutOfMemory = "allocating [data]: out of memory";
+
+    void write (const char* text) noexcept;
+}
+
+enum class GenAllocation
+{
+    state,         // the GenState object itself
+    cosineTable,
+    delayRecord,   // the data record of a delay line
+    delayMemory,   // the sample memory of a delay line
+    paramRecords,
+    count
+};
+
+// Test seam: makes the n-th following allocation of a kind fail, as if the system were out of memory.
+// Creation reports the failure and gives up; nothing here is used by the audio thread.
+struct GenAllocationFaults
+{
+    static void inject (GenAllocation kind, int occurrence = 1) noexcept;
+    static void clear() noexcept;
+    static bool shouldFail (GenAllocation kind) noexcept;   // consumes one occurrence
+};
+
+template <typename T>
+std::unique_ptr<T[]> genAllocateArray (GenAllocation kind, std::size_t count) noexcept
+{
+    if (GenAllocationFaults::shouldFail (kind))
+        return nullptr;
+    return std::unique_ptr<T[]> (new (std::nothrow) T[count]());
+}
+
+//==============================================================================
+// Cosine table: one full cycle, read with linear interpolation by GenCycle.
+
+struct GenCosineTable
+{
+    static constexpr int wantedSize = 16384;
+
+    std::unique_ptr<double[]> data;
+    int size = 0;
+    int channels = 0;
+
+    // Returns false (after writing the diagnostic) when the memory cannot be had. A shorter table is never
+    // accepted: the readers index all 16384 entries.
+    bool build() noexcept;
+};
+
+//==============================================================================
+// Table oscillator with a 32-bit phase accumulator.
+
+struct GenCycle
+{
+    std::uint32_t phase = 0;
+    std::uint32_t increment = 0;
+    double factor = 0.0;   // 2^32 / sampleRate
+
+    void reset (double sampleRate) noexcept
+    {
+        phase = 0;
+        increment = 0;
+        factor = 4294967296.0 / sampleRate;
+    }
+
+    static double read (const double* table, std::uint32_t at) noexcept
+    {
+        const std::uint32_t index = at >> 18;
+        const double fraction = double (at & 0x3FFFFu) * 3.81471181759574e-06;
+        const double a = table[index];
+        const double b = table[(index + 1) & 0x3FFFu];
+        return (b - a) * fraction + a;
+    }
+
+    // Low 32 bits of the truncated value; out-of-range and non-finite values give 0 rather than undefined
+    // behaviour (no frequency the kernel computes comes near that range).
+    static std::uint32_t low32OfTrunc (double v) noexcept
+    {
+        if (! (v > -9.0e18 && v < 9.0e18))
+            return 0;
+        return std::uint32_t (std::uint64_t (std::int64_t (v)));
+    }
+
+    double frequency (const double* table, double hz) noexcept
+    {
+        increment = low32OfTrunc (hz * factor);
+        const double out = read (table, phase);
+        phase += increment;
+        return out;
+    }
+
+    double atPhase (const double* table, double p) noexcept
+    {
+        phase = low32OfTrunc (std::trunc (p * 4294967296.0));
+        const double out = read (table, phase);
+        phase += increment;
+        return out;
+    }
+};
+
+//==============================================================================
+
+struct GenPhasor
+{
+    double phase = 0.0;
+
+    double advance (double increment) noexcept
+    {
+        phase = genWrap01 (phase + increment);
+        return phase;
+    }
+};
+
+//==============================================================================
+// The process-wide noise source. Every draw of every stage, state and plug-in instance advances the same
+// 64-bit state; concurrent instances may interleave their draws, which only changes who gets which number.
+
+class GenNoise
+{
+public:
+    static constexpr std::uint64_t seedAtLoad = 2;
+
+    static double draw() noexcept
+    {
+        const std::uint64_t next = state.load (std::memory_order_relaxed) * 1664525u + 1013904223u;
+        state.store (next, std::memory_order_relaxed);
+        return valueOf (next);
+    }
+
+    // The number a state maps to: a float in [1, 2) from the low 23 bits, then 2x - 3 in single precision.
+    static double valueOf (std::uint64_t s) noexcept
+    {
+        const std::uint32_t bits = 0x3F800000u | std::uint32_t (s & 0x7FFFFFu);
+        float f;
+        std::memcpy (&f, &bits, sizeof f);
+        return double (f * 2.0f - 3.0f);
+    }
+
+    static void reseedForTesting (std::uint64_t seed) noexcept { state.store (seed, std::memory_order_relaxed); }
+    static std::uint64_t stateForTesting() noexcept { return state.load (std::memory_order_relaxed); }
+
+private:
+    static std::atomic<std::uint64_t> state;
+};
+
+//==============================================================================
+// Straight-line glide toward a target over a given number of samples; a new target restarts the line from
+// wherever the value is.
+
+struct GenRamp
+{
+    double value = 0.0, lastTarget = 0.0, progress = 0.0, start = 0.0, end = 0.0;
+
+    double step (double target, double length) noexcept
+    {
+        if (value == target)
+            return value;
+
+        const double d = target - lastTarget;
+        lastTarget = target;
+
+        if (d == 0.0)
+        {
+            progress += stepFor (length);
+        }
+        else
+        {
+            progress = 0.0;
+            start = value;
+            end = target;
+        }
+
+        const double w = progress <= 0.0 ? 0.0 : (progress < 1.0 ? progress : 1.0);
+        value = (end - start) * w + start;
+        return value;
+    }
+
+private:
+    // 1 / length, remembered because the length changes far less often than the ramp moves.
+    double stepFor (double length) noexcept
+    {
+        if (length != cachedLength)
+        {
+            cachedLength = length;
+            cachedStep = length != 0.0 ? 1.0 / length : 0.0;
+        }
+        return cachedStep;
+    }
+
+    double cachedLength = 0.0, cachedStep = 0.0;
+};
+
+//==============================================================================
+// One-pole smoother that brings the distance to its target down to 1e-4 (-80 dB) in its time.
+// The coefficient depends only on the sample rate, so it is fixed when the state is created.
+
+struct GenSmoother
+{
+    static constexpr double lnOneTenThousandth = -9.2103403719762;
+
+    double value = 0.0;
+    double coefficient = 0.0;
+
+    // timeInSamples = T x sampleRate, formed by the caller exactly as the kernel needs it.
+    void reset (double timeInSamples) noexcept
+    {
+        value = 0.0;
+        coefficient = std::exp (timeInSamples != 0.0 ? lnOneTenThousandth / timeInSamples : 0.0);
+    }
+
+    double step (double target) noexcept
+    {
+        value = (value - target) * coefficient + target;
+        return value;
+    }
+};
+
+//==============================================================================
+
+struct GenChange
+{
+    double previous = 0.0;
+
+    int step (double x) noexcept
+    {
+        const int out = x > previous ? 1 : (x < previous ? -1 : 0);
+        previous = x;
+        return out;
+    }
+};
+
+//==============================================================================
+
+struct GenCounter
+{
+    double count = 0.0;
+
+    // True on the samples where the counter completes a period.
+    bool step (double period) noexcept
+    {
+        count = genSubnormalGuard (count + 1.0);
+        if (period > 0.0 && count >= period)
+        {
+            count = count - std::trunc (count / period) * period;
+            return true;
+        }
+        return false;
+    }
+};
+
+//==============================================================================
+// Delay line with linear interpolation. Within a sample the kernel reads, then writes, then steps, so a
+// delay of d samples returns the input of d samples ago and the shortest delay after the first sample is 1.
+
+struct GenDelayData
+{
+    int entryCount = 0;
+    int channelCount = 0;
+    double* memory = nullptr;
+    double cursor = 0.0;
+};
+
+struct GenDelay
+{
+    static constexpr int size = 65536;
+    static constexpr int wrap = size - 1;
+    static constexpr double maxDelay = 44100.0;
+
+    std::unique_ptr<GenDelayData> record;
+    std::unique_ptr<double[]> storage;
+    double* memory = nullptr;
+    int reader = 0;
+    int writer = 0;
+
+    // Returns false (after writing the diagnostic) when the line cannot get its full memory.
+    bool reset() noexcept;
+
+    double read (double delay) const noexcept
+    {
+        const double lo = reader != writer ? 1.0 : 0.0;
+        // Written so that a NaN delay falls to the shortest delay instead of reaching the index.
+        double c = delay > lo ? delay : lo;
+        c = c < maxDelay ? c : maxDelay;
+        const double r = double (size + reader) - c;
+        const int i = int (r);   // r > 0, so this truncates
+        const double a = memory[i & wrap];
+        return a + (r - double (i)) * (memory[(i + 1) & wrap] - a);
+    }
+
+    void write (double x) noexcept
+    {
+        writer = reader;
+        memory[writer] = x;
+    }
+
+    void advance() noexcept
+    {
+        if (++reader == size)
+            reader = 0;
+    }
+};
+
+//==============================================================================
+// Sine for the saturation's soft clipper, evaluated on four lanes at once with GCC/Clang vector types (plain
+// SSE2 pairs on a baseline x86-64 build). The argument is reduced by the nearest multiple of pi, split in three
+// parts so that the reduction is exact to well below 1e-20, and the remainder in [-pi/2, pi/2] goes through
+// the Taylor series to x^21, whose truncation error there is about 1e-18. The result agrees with libm's sin to
+// a few units in the last place for |x| < 2^20; the clipper only asks for |x| < 10.
+
+// The vectors never cross a library boundary (everything below is inline), so the note that 32-byte vectors
+// are passed differently with and without AVX does not apply.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+using GenVec4 = double __attribute__ ((vector_size (32)));
+using GenMask4 = std::int64_t __attribute__ ((vector_size (32)));
+
+struct GenFastSine
+{
+    static GenVec4 splat (double x) noexcept { return GenVec4 { x, x, x, x }; }
+
+    static GenVec4 sin (GenVec4 x) noexcept
+    {
+        const GenVec4 magic = splat (6755399441055744.0);   // 1.5 x 2^52: adding it rounds to an integer
+        const GenVec4 rounded = x * splat (0.3183098861837907) + magic;
+        const GenVec4 j = rounded - magic;
+
+        const GenVec4 r = ((x - j * splat (3.1415927410125732)) - j * splat (-8.742278012618954e-08))
+                          - j * splat (1.2246467991473532e-16);
+        const GenVec4 z = r * r;
+
+        GenVec4 p = splat (1.9572941063391263e-20);                     //  1/21!
+        p = p * z + splat (-8.22063524662433e-18);                      // -1/19!
+        p = p * z + splat (2.8114572543455206e-15);                     //  1/17!
+        p = p * z + splat (-7.647163731819816e-13);                     // -1/15!
+        p = p * z + splat (1.6059043836821613e-10);                     //  1/13!
+        p = p * z + splat (-2.505210838544172e-08);                     // -1/11!
+        p = p * z + splat (2.7557319223985893e-06);                     //  1/9!
+        p = p * z + splat (-1.984126984126984e-04);                     // -1/7!
+        p = p * z + splat (8.333333333333333e-03);                      //  1/5!
+        p = p * z + splat (-1.6666666666666666e-01);                    // -1/3!
+        const GenVec4 s = r + (r * z) * p;
+
+        // sin(x) = (-1)^j sin(r); the parity of j is the lowest mantissa bit of 'rounded'.
+        GenMask4 bits, roundedBits;
+        std::memcpy (&bits, &s, sizeof bits);
+        std::memcpy (&roundedBits, &rounded, sizeof roundedBits);
+        bits ^= roundedBits << 63;
+        GenVec4 out;
+        std::memcpy (&out, &bits, sizeof out);
+        return out;
+    }
+};
+
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC diagnostic pop
+#endif

@@ -1,0 +1,442 @@
+#include "GenWrapper.h"
+
+#include "GenParameterNames.h"
+#include "GenValueTexts.h"
+
+#include <cmath>
+#include <new>
+
+namespace
+{
+    const char* const playheadFieldNames[GenWrapper::numPlayheadFields] = {
+        "playhead.bpm",
+        "playhead.timeSigNumerator",
+        "playhead.timeSigDenominator",
+        "playhead.timeInSamples",
+        "playhead.timeInSeconds",
+        "playhead.editOriginTime",
+        "playhead.ppqPosition",
+        "playhead.ppqPositionOfLastBarStart",
+        "playhead.frameRate",
+        "playhead.isPlaying",
+        "playhead.isRecording",
+        "playhead.ppqLoopStart",
+        "playhead.ppqLoopEnd",
+        "playhead.isLooping",
+    };
+
+    double clampToKernelRange (int kernelIndex, double value) noexcept
+    {
+        const auto& info = GenState::parameterInfo (kernelIndex);
+        return juce::jlimit (info.outputMin, info.outputMax, value);
+    }
+
+    bool isValidKernelIndex (int kernelIndex) noexcept
+    {
+        return kernelIndex >= 0 && kernelIndex < GenState::kNumParams;
+    }
+}
+
+GenWrapper::GenWrapper (juce::AudioProcessor& processor, bool skipSetup)
+    : parameters (processor, &undoManager),
+      skipStateTreeSetup (skipSetup)
+{
+    for (auto& level : outputPeakLevels)
+        level.store (0.0f);
+}
+
+GenWrapper::~GenWrapper()
+{
+    internals.removeListener (this);
+    parameters.state.removeListener (this);
+
+    for (auto& id : parameterIds)
+        parameters.removeParameterListener (id, this);
+}
+
+//==============================================================================
+void GenWrapper::initParamTree()
+{
+    for (auto* field : playheadFieldNames)
+    {
+        playheadNames.add (juce::String (field).replaceCharacter ('.', '_'));
+        playheadIndices.add (-1);
+    }
+
+    for (int i = 0; i < GenState::kNumParams; ++i)
+    {
+        const auto& info = GenState::parameterInfo (i);
+        const auto parsed = parseKernelParameterName (info.name);
+        const auto minimum = static_cast<float> (info.outputMin);
+        const auto maximum = static_cast<float> (info.outputMax);
+        const auto current = getKernelParameter (i);
+        const juce::ParameterID parameterId { parsed.id, parsed.version };
+
+        std::unique_ptr<juce::RangedAudioParameter> parameter;
+
+        if (parsed.kind == "slider" || parsed.kind == "float")
+        {
+            float interval = parsed.step;
+            const float skew = skewForName (parsed.rest, interval);
+            juce::NormalisableRange<float> range (minimum, maximum, interval, skew, false);
+            const auto texts = GenValueTexts::textsForUnit (parsed.unit, parsed.step, minimum);
+
+            parameter = std::make_unique<juce::AudioParameterFloat> (
+                parameterId, parsed.displayName, range, static_cast<float> (current),
+                juce::AudioParameterFloatAttributes()
+                    .withLabel (GenValueTexts::getUnitLabel (parsed.unit))
+                    .withStringFromValueFunction (texts.toText)
+                    .withValueFromStringFunction (texts.fromText));
+        }
+        else if (parsed.kind == "list")
+        {
+            parameter = std::make_unique<juce::AudioParameterChoice> (
+                parameterId, parsed.displayName, parsed.items, static_cast<int> (current));
+        }
+        else if (parsed.kind == "toggle" || parsed.kind == "bool")
+        {
+            const auto texts = GenValueTexts::stateTexts (parsed.unit);
+
+            parameter = std::make_unique<juce::AudioParameterBool> (
+                parameterId, parsed.displayName, current != 0.0,
+                juce::AudioParameterBoolAttributes()
+                    .withStringFromValueFunction (texts.toText)
+                    .withValueFromStringFunction (texts.fromText));
+        }
+        else if (parsed.kind == "playhead")
+        {
+            // The match is exact, letter case included.
+            for (int j = 0; j < playheadNames.size(); ++j)
+            {
+                if (playheadNames[j] == parsed.name)
+                {
+                    playheadIndices.set (j, i);
+                    break;
+                }
+            }
+        }
+        else if (parsed.kind == "internal")
+        {
+            if (parsed.internalWord == "parameterchange")
+                parameterChangeIndex = i;
+            else if (parsed.internalWord == "blocksize")
+                blockSizeIndex = i;
+        }
+        else if (parsed.kind == "latencysamples")
+        {
+            latencyParameterIndex = i;
+            latencyValue.setSize (sizeof (double), true);
+            setKernelParameter (i, 0.0);
+        }
+
+        if (parameter != nullptr)
+        {
+            parameters.createAndAddParameter (std::move (parameter));
+            parameterKinds.add (parsed.kind);
+            parameterIds.add (parsed.id);
+            parameterNames.add (parsed.displayName);
+            parameterIndices.add (i);
+            parameterItems.add (parsed.kind == "list" ? parsed.items : juce::StringArray());
+            parameterUnits.add (parsed.unit);
+            parameters.addParameterListener (parsed.id, this);
+        }
+    }
+
+    if (! skipStateTreeSetup)
+    {
+        parameters.state = juce::ValueTree ("PARAMS");
+        parameters.state.addListener (this);
+    }
+
+    triggerOutputs.clear();
+
+    if (kernelState != nullptr)
+        for (int k = 0; k < numKernelOutputs; ++k)
+            if (juce::String (kernelState->outputNames[k]).contains ("sampleSpike_"))
+                triggerOutputs.add (k);
+}
+
+//==============================================================================
+void GenWrapper::setKernelParameter (int kernelIndex, double value) noexcept
+{
+    parameterStore.set (kernelIndex, value);
+}
+
+double GenWrapper::getKernelParameter (int kernelIndex) const noexcept
+{
+    return parameterStore.get (kernelIndex);
+}
+
+int GenWrapper::hostIndexForId (const juce::String& parameterID) const noexcept
+{
+    for (int p = 0; p < parameterIds.size(); ++p)
+        if (parameterIds.getReference (p) == parameterID)
+            return p;
+
+    return -1;
+}
+
+void GenWrapper::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    // Runs on whichever thread changed the parameter, the audio thread included: no allocation, no lock.
+    const auto p = hostIndexForId (parameterID);
+
+    if (p < 0 || ! std::isfinite (newValue))
+        return;
+
+    const auto kernelIndex = parameterIndices[p];
+
+    if (! isValidKernelIndex (kernelIndex))
+        return;
+
+    const auto clamped = static_cast<float> (clampToKernelRange (kernelIndex, newValue));
+    setKernelParameter (kernelIndex, clamped);
+
+    if (isValidKernelIndex (parameterChangeIndex))
+        setKernelParameter (parameterChangeIndex, clampToKernelRange (parameterChangeIndex, 1.0));
+}
+
+void GenWrapper::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (! internals.isValid() || tree.getParent() != internals)
+        return;
+
+    const int kernelIndex = tree.getProperty ("paramIndex", -1);
+    const auto value = static_cast<float> (static_cast<double> (tree.getProperty ("value", 0.0)));
+
+    if (isValidKernelIndex (kernelIndex) && std::isfinite (value))
+        setKernelParameter (kernelIndex, clampToKernelRange (kernelIndex, value));
+}
+
+//==============================================================================
+bool GenWrapper::prepare (double sampleRate, int blockSize)
+{
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || blockSize < 1)
+        return false;
+
+    pendingSampleRate = sampleRate;
+    pendingBlockSize = blockSize;
+
+    // Announce the prepare first, then look for a block in progress; process() does the same the other way round,
+    // so with sequentially consistent flags at most one of the two goes ahead.
+    if (preparing.exchange (true))
+    {
+        prepareAgain.store (true);
+        return true;
+    }
+
+    if (processing.load())
+    {
+        prepareAgain.store (true);
+        preparing.store (false);
+        return true;
+    }
+
+    prepareAgain.store (false);
+    const auto prepared = prepareNow (sampleRate, blockSize);
+    preparing.store (false);
+    return prepared;
+}
+
+bool GenWrapper::prepareNow (double sampleRate, int blockSize)
+{
+    auto releaseKernel = [this]
+    {
+        kernelState.reset();
+        for (auto& b : kernelInputs)  std::vector<double>().swap (b);
+        for (auto& b : kernelOutputs) std::vector<double>().swap (b);
+        preparedBlockSize = 0;
+    };
+
+    auto newState = GenState::create (sampleRate, blockSize, &parameterStore);
+
+    if (newState == nullptr)
+    {
+        // The kernel cannot run safely; blocks pass through unchanged until a later prepare succeeds.
+        releaseKernel();
+        return false;
+    }
+
+    try
+    {
+        std::vector<double> inputs[numKernelInputs], outputs[numKernelOutputs];
+
+        for (auto& b : inputs)  b.assign ((size_t) blockSize, 0.0);
+        for (auto& b : outputs) b.assign ((size_t) blockSize, 0.0);
+
+        for (int i = 0; i < numKernelInputs; ++i)  kernelInputs[i].swap (inputs[i]);
+        for (int i = 0; i < numKernelOutputs; ++i) kernelOutputs[i].swap (outputs[i]);
+    }
+    catch (const std::bad_alloc&)
+    {
+        releaseKernel();
+        return false;
+    }
+
+    kernelState = std::move (newState);
+    preparedBlockSize = blockSize;
+
+    // Values survive a re-preparation as single-precision numbers, like every value the host hands over.
+    for (int i = 0; i < GenState::kNumParams; ++i)
+    {
+        const auto value = parameterStore.get (i);
+        const auto narrowed = static_cast<double> (static_cast<float> (value));
+
+        if (narrowed != value)
+            parameterStore.set (i, clampToKernelRange (i, narrowed));
+    }
+
+    if (isValidKernelIndex (blockSizeIndex))
+        setKernelParameter (blockSizeIndex, clampToKernelRange (blockSizeIndex, static_cast<float> (blockSize)));
+
+    return true;
+}
+
+//==============================================================================
+void GenWrapper::clearOutputCopy() noexcept
+{
+    if (! outputCopy.hasBeenCleared())
+        outputCopy.clear();
+}
+
+void GenWrapper::convertInputs (const juce::AudioBuffer<float>& buffer, int n, bool& anyNonZero) noexcept
+{
+    const int channels = buffer.getNumChannels();
+
+    for (int k = 0; k < numKernelInputs; ++k)
+    {
+        auto* destination = kernelInputs[k].data();
+
+        if (k >= channels)
+        {
+            std::fill (destination, destination + n, 0.0);
+            continue;
+        }
+
+        const auto* source = buffer.getReadPointer (k);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto sample = source[i];
+            anyNonZero = anyNonZero || sample != 0.0f;  // a NaN counts as sound
+            // A non-finite sample would stay in the filter states until the next prepare.
+            destination[i] = std::isfinite (sample) ? static_cast<double> (sample) : 0.0;
+        }
+    }
+}
+
+void GenWrapper::process (juce::AudioBuffer<float>& buffer)
+{
+    if (prepareAgain.load() && ! preparing.exchange (true))
+    {
+        if (prepareAgain.exchange (false))
+            prepareNow (pendingSampleRate, pendingBlockSize);
+
+        preparing.store (false);
+    }
+
+    processing.store (true);
+
+    if (preparing.load() || kernelState == nullptr)
+    {
+        processing.store (false);
+        return;
+    }
+
+    const int n = juce::jlimit (0, preparedBlockSize, buffer.getNumSamples());
+
+    bool anyNonZero = false;
+    convertInputs (buffer, n, anyNonZero);
+
+    silentBlockCount = anyNonZero ? 0 : silentBlockCount + 1;
+
+    if (silentBlockCount >= silentBlockLimit && sleepOnSilence.load())
+    {
+        sleeping.store (true);
+        clearOutputCopy();
+
+        for (auto& level : outputPeakLevels)
+            level.store (0.0f);
+    }
+    else
+    {
+        sleeping.store (false);
+
+        const double* inputs[numKernelInputs] = { kernelInputs[0].data(), kernelInputs[1].data() };
+        double* outputs[numKernelOutputs] = { kernelOutputs[0].data(), kernelOutputs[1].data(),
+                                              kernelOutputs[2].data(), kernelOutputs[3].data() };
+        kernelState->perform (inputs, outputs, n);
+
+        deliverOutputs (buffer, n);
+    }
+
+    if (isValidKernelIndex (parameterChangeIndex))
+        setKernelParameter (parameterChangeIndex, clampToKernelRange (parameterChangeIndex, 0.0));
+
+    processing.store (false);
+}
+
+void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    const int channels = buffer.getNumChannels();
+    const bool canCopy = outputCopy.getNumChannels() > 0;
+    const int copyLength = juce::jmin (n, outputCopy.getNumSamples());
+
+    auto callOutputCallback = [this] (int k)
+    {
+        if (outputCallbacks[(size_t) k] && ! callbacksMuted)
+            outputCallbacks[(size_t) k] (k, outputCopy);
+    };
+
+    for (int k = 0; k < numKernelOutputs; ++k)
+    {
+        const auto* kernelOutput = kernelOutputs[k].data();
+
+        if (k < numKernelInputs)
+        {
+            clearOutputCopy();
+
+            if (k < channels)
+            {
+                auto* destination = buffer.getWritePointer (k);
+
+                for (int i = 0; i < n; ++i)
+                    destination[i] = static_cast<float> (kernelOutput[i]);
+
+                outputPeakLevels[(size_t) k].store (n > 0 ? buffer.getMagnitude (k, 0, n) : 0.0f);
+
+                if (canCopy && copyLength > 0)
+                    outputCopy.copyFrom (0, 0, buffer, k, 0, copyLength);
+            }
+
+            callOutputCallback (k);
+        }
+        else if (triggerOutputs.contains (k))
+        {
+            const auto position = triggerOutputs.indexOf (k);
+
+            if (triggerCallback)
+                for (int i = 0; i < n; ++i)
+                    if (kernelOutput[i] != 0.0)
+                        triggerCallback (position, i);
+        }
+        else
+        {
+            if (! canCopy)
+            {
+                outputPeakLevels[(size_t) k].store (n > 0 ? static_cast<float> (kernelOutput[0]) : 0.0f);
+                callOutputCallback (k);
+                continue;
+            }
+
+            clearOutputCopy();
+            auto* destination = outputCopy.getWritePointer (0);
+
+            for (int i = 0; i < copyLength; ++i)
+                destination[i] = static_cast<float> (kernelOutput[i]);
+
+            outputPeakLevels[(size_t) k].store (copyLength > 0 ? destination[0] : 0.0f);
+            callOutputCallback (k);
+        }
+    }
+}

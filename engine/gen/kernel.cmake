@@ -1,0 +1,15 @@
+# The tape-character DSP kernel: plain C++17, no framework code. Included by the top-level CMakeLists.
+add_library(hush_kernel STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/GenRuntime.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenRuntime.h
+    ${CMAKE_CURRENT_LIST_DIR}/GenState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenState.h)
+
+target_include_directories(hush_kernel PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_compile_features(hush_kernel PUBLIC cxx_std_17)
+# Results must not depend on whether the compiler fuses multiply-adds.
+target_compile_options(hush_kernel PRIVATE -ffp-contract=off)
+# GCC notes that 32-byte vector arguments are passed differently with AVX; the kernel's vectors never cross
+# a compiled interface (all inline), so the note is noise wherever GenRuntime.h is included.
+target_compile_options(hush_kernel PUBLIC $<$<CXX_COMPILER_ID:GNU>:-Wno-psabi>)
+set_target_properties(hush_kernel PROPERTIES POSITION_INDEPENDENT_CODE ON)

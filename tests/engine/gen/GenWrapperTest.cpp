@@ -1,0 +1,204 @@
+#include "engine/HushSwayMachineAudioProcessor.h"
+#include "engine/gen/GenWrapper.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct WrapperFixture : ::testing::Test
+    {
+        HushSwayMachineAudioProcessor processor;
+        GenWrapper& wrapper = *processor.genWrapper;
+
+        void SetUp() override { processor.prepareToPlay (44100.0, 512); }
+
+        juce::AudioBuffer<float> sine (int channels, int samples)
+        {
+            juce::AudioBuffer<float> block (channels, samples);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < samples; ++i)
+                    block.setSample (ch, i, 0.5f * std::sin (0.05f * (float) i));
+            return block;
+        }
+    };
+}
+
+TEST_F (WrapperFixture, HostChangesAreClampedIntoTheKernel)
+{
+    struct Case { const char* id; float value; int kernelIndex; double expected; };
+    const Case cases[] = {
+        { "volume", -30.0f, 13, -24.0 },
+        { "volume", 7.5f, 13, 7.5 },
+        { "instabilitytype", 1.0f, 0, 1.0 },
+        { "tonecontrol", 0.0f, 20, 0.0 },
+        { "warble", 150.0f, 17, 100.0 },
+        { "flutterspeedsync", 0.0f, 6, 1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        wrapper.parameterChanged (c.id, c.value);
+        EXPECT_EQ (wrapper.getKernelParameter (c.kernelIndex), c.expected);
+    }
+}
+
+TEST_F (WrapperFixture, UnknownIdsAndNonFiniteValuesChangeNothing)
+{
+    wrapper.parameterChanged ("instabilitytype", 1.0f);
+    wrapper.parameterChanged ("volume", 3.0f);
+
+    wrapper.parameterChanged ("nosuchparameter", 0.0f);
+    wrapper.parameterChanged ("volume", std::numeric_limits<float>::quiet_NaN());
+    wrapper.parameterChanged ("volume", std::numeric_limits<float>::infinity());
+
+    EXPECT_EQ (wrapper.getKernelParameter (0), 1.0) << "an unknown ID must not land on kernel parameter 0";
+    EXPECT_EQ (wrapper.getKernelParameter (13), 3.0);
+}
+
+TEST_F (WrapperFixture, PrepareRefusesImpossibleSettingsAndKeepsTheKernel)
+{
+    const std::pair<double, int> refused[] = {
+        { 0.0, 512 }, { -44100.0, 512 }, { std::numeric_limits<double>::quiet_NaN(), 512 },
+        { std::numeric_limits<double>::infinity(), 512 }, { 48000.0, 0 }, { 48000.0, -1 },
+    };
+
+    for (auto [rate, size] : refused)
+    {
+        EXPECT_FALSE (wrapper.prepare (rate, size)) << rate << " Hz, " << size;
+        EXPECT_TRUE (wrapper.hasKernel());
+        EXPECT_EQ (wrapper.getPreparedBlockSize(), 512);
+    }
+
+    auto block = sine (2, 512);
+    wrapper.process (block);
+    EXPECT_TRUE (std::isfinite (block.getMagnitude (0, 512)));
+}
+
+TEST_F (WrapperFixture, ValuesSurviveAPrepareInSinglePrecision)
+{
+    wrapper.setKernelParameter (13, -12.3);
+    wrapper.parameterChanged ("warble", 80.0f);
+
+    ASSERT_TRUE (wrapper.prepare (96000.0, 128));
+
+    EXPECT_EQ (wrapper.getKernelParameter (13), (double) -12.3f);
+    EXPECT_EQ (wrapper.getKernelParameter (17), 80.0);
+    EXPECT_EQ (wrapper.getPreparedBlockSize(), 128);
+}
+
+TEST_F (WrapperFixture, PrepareDuringABlockWaitsForTheNextBlock)
+{
+    bool prepared = true;
+    int sizeDuringBlock = 0;
+
+    wrapper.outputCallbacks[0] = [&] (int, juce::AudioBuffer<float>&)
+    {
+        prepared = wrapper.prepare (48000.0, 64);
+        sizeDuringBlock = wrapper.getPreparedBlockSize();
+    };
+
+    auto block = sine (2, 512);
+    wrapper.process (block);
+
+    EXPECT_TRUE (prepared);
+    EXPECT_EQ (sizeDuringBlock, 512);
+    EXPECT_TRUE (wrapper.prepareAgain.load());
+
+    wrapper.outputCallbacks[0] = nullptr;
+    auto next = sine (2, 64);
+    wrapper.process (next);
+
+    EXPECT_FALSE (wrapper.prepareAgain.load());
+    EXPECT_EQ (wrapper.getPreparedBlockSize(), 64);
+}
+
+TEST_F (WrapperFixture, MonoBlockLeavesTheSecondOutputAlone)
+{
+    wrapper.outputPeakLevels[1].store (0.75f);
+    float secondCopyMagnitude = -1.0f;
+    wrapper.outputCallbacks[1] = [&] (int, juce::AudioBuffer<float>& copy) { secondCopyMagnitude = copy.getMagnitude (0, 0, 256); };
+
+    auto block = sine (1, 256);
+    wrapper.process (block);
+
+    EXPECT_EQ (wrapper.outputPeakLevels[1].load(), 0.75f);
+    EXPECT_EQ (secondCopyMagnitude, 0.0f);
+}
+
+TEST_F (WrapperFixture, EmptyBlockStillCallsEveryOutput)
+{
+    int calls = 0;
+    for (auto& callback : wrapper.outputCallbacks)
+        callback = [&] (int, juce::AudioBuffer<float>&) { ++calls; };
+
+    juce::AudioBuffer<float> empty (2, 0);
+    wrapper.process (empty);
+
+    EXPECT_EQ (calls, 4);
+    EXPECT_EQ (wrapper.outputPeakLevels[0].load(), 0.0f);
+}
+
+TEST_F (WrapperFixture, MutedCallbacksStillWriteTheBufferAndLevels)
+{
+    int calls = 0;
+    for (auto& callback : wrapper.outputCallbacks)
+        callback = [&] (int, juce::AudioBuffer<float>&) { ++calls; };
+
+    wrapper.callbacksMuted = true;
+    auto block = sine (2, 256);
+    wrapper.process (block);
+    wrapper.callbacksMuted = false;
+
+    EXPECT_EQ (calls, 0);
+    EXPECT_GT (wrapper.outputPeakLevels[0].load(), 0.0f);
+}
+
+TEST_F (WrapperFixture, NonFiniteInputNeverPoisonsTheKernel)
+{
+    wrapper.parameterChanged ("bright", 50.0f);
+    wrapper.parameterChanged ("dark", 50.0f);
+
+    auto poisoned = sine (2, 512);
+    poisoned.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+    poisoned.setSample (1, 20, std::numeric_limits<float>::infinity());
+    wrapper.process (poisoned);
+
+    for (int round = 0; round < 20; ++round)
+    {
+        auto block = sine (2, 512);
+        wrapper.process (block);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE (std::isfinite (block.getSample (ch, i))) << "round " << round;
+    }
+}
+
+TEST_F (WrapperFixture, SleepsAfterFiveSilentBlocksOnlyWhenAllowed)
+{
+    wrapper.sleepOnSilence = true;
+    auto sound = sine (2, 128);
+    wrapper.process (sound);  // the warm-up block of prepareToPlay was silent too
+
+    juce::AudioBuffer<float> silence (2, 128);
+
+    for (int i = 1; i <= 5; ++i)
+    {
+        silence.clear();
+        wrapper.process (silence);
+        EXPECT_EQ (wrapper.sleeping.load(), i >= 5) << "block " << i;
+    }
+
+    sound = sine (2, 128);
+    wrapper.process (sound);
+    EXPECT_FALSE (wrapper.sleeping.load());
+
+    wrapper.sleepOnSilence = false;
+    for (int i = 0; i < 8; ++i)
+    {
+        silence.clear();
+        wrapper.process (silence);
+    }
+    EXPECT_FALSE (wrapper.sleeping.load());
+}
