@@ -157,12 +157,12 @@ void ZelkAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer)
 
 void ZelkAudioProcessor::writeTransportIntoKernel()
 {
-    auto* playHead = blockPlayHead();
+    auto* hostPlayHead = blockPlayHead();
 
-    if (playHead == nullptr)
+    if (hostPlayHead == nullptr)
         return;
 
-    const auto values = transportValues (playHead->getPosition());
+    const auto values = transportValues (hostPlayHead->getPosition());
 
     for (int i = 0; i < GenWrapper::numPlayheadFields && i < genWrapper->playheadIndices.size(); ++i)
         if (const auto k = genWrapper->playheadIndices.getUnchecked (i); k >= 0)

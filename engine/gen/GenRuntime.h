@@ -18,14 +18,13 @@ inline std::uint64_t genBitsOf (double x) noexcept
     return bits;
 }
 
-inline unsigned genExponentField (double x) noexcept { return unsigned (genBitsOf (x) >> 52) & 0x7FFu; }
+// Zero, subnormals and magnitudes below 2^-1021 (exponent field 0 or 1) become 0, so that decaying feedback
+// never lingers in the slow subnormal range even when the host has not switched on flush-to-zero.
+inline double genSubnormalGuard (double x) noexcept { return std::fabs (x) < 0x1p-1021 ? 0.0 : x; }
 
-// Zero, subnormals and magnitudes below 2^-1021 become 0, so that decaying feedback never lingers in the
-// slow subnormal range even when the host has not switched on flush-to-zero.
-inline double genSubnormalGuard (double x) noexcept { return genExponentField (x) <= 1u ? 0.0 : x; }
-
-// NaN, infinities and magnitudes of at least 2^1023 become 0: a runaway value must not poison the state.
-inline double genOverflowGuard (double x) noexcept { return genExponentField (x) >= 0x7FEu ? 0.0 : x; }
+// NaN, infinities and magnitudes of at least 2^1023 (exponent field 0x7FE or 0x7FF) become 0: a runaway value
+// must not poison the state.
+inline double genOverflowGuard (double x) noexcept { return std::fabs (x) < 0x1p1023 ? x : 0.0; }
 
 // Wraps a phase into [0, 1). Note -1 gives 1 (the negative branch adds 1 after removing the integer part);
 // the kernel never produces negative phases.
@@ -130,21 +129,26 @@ struct GenCycle
         return std::uint32_t (std::uint64_t (std::int64_t (v)));
     }
 
-    double frequency (const double* table, double hz) noexcept
+    // Frequency mode without the read: returns the phase to read at, then moves on.
+    std::uint32_t advance (double hz) noexcept
     {
         increment = low32OfTrunc (hz * factor);
-        const double out = read (table, phase);
+        const std::uint32_t at = phase;
         phase += increment;
-        return out;
+        return at;
     }
 
-    double atPhase (const double* table, double p) noexcept
+    double frequency (const double* table, double hz) noexcept { return read (table, advance (hz)); }
+
+    // Phase mode without the read; p in [0, 1], so the product fits a 64-bit integer, whose conversion truncates.
+    std::uint32_t seek (double p) noexcept
     {
-        phase = low32OfTrunc (std::trunc (p * 4294967296.0));
-        const double out = read (table, phase);
-        phase += increment;
-        return out;
+        const std::uint32_t at = std::uint32_t (std::int64_t (p * 4294967296.0));
+        phase = at + increment;
+        return at;
     }
+
+    double atPhase (const double* table, double p) noexcept { return read (table, seek (p)); }
 };
 
 //==============================================================================
@@ -174,6 +178,16 @@ public:
         const std::uint64_t next = state.load (std::memory_order_relaxed) * 1664525u + 1013904223u;
         state.store (next, std::memory_order_relaxed);
         return valueOf (next);
+    }
+
+    // Two draws in a row, with one access to the shared state.
+    static void drawPair (double& first, double& second) noexcept
+    {
+        const std::uint64_t a = state.load (std::memory_order_relaxed) * 1664525u + 1013904223u;
+        const std::uint64_t b = a * 1664525u + 1013904223u;
+        state.store (b, std::memory_order_relaxed);
+        first = valueOf (a);
+        second = valueOf (b);
     }
 
     // The number a state maps to: a float in [1, 2) from the low 23 bits, then 2x - 3 in single precision.
@@ -350,59 +364,91 @@ struct GenDelay
 };
 
 //==============================================================================
-// Sine for the saturation's soft clipper, evaluated on four lanes at once with GCC/Clang vector types (plain
-// SSE2 pairs on a baseline x86-64 build). The argument is reduced by the nearest multiple of pi, split in three
-// parts so that the reduction is exact to well below 1e-20, and the remainder in [-pi/2, pi/2] goes through
-// the Taylor series to x^21, whose truncation error there is about 1e-18. The result agrees with libm's sin to
-// a few units in the last place for |x| < 2^20; the clipper only asks for |x| < 10.
+// Double vectors (GCC/Clang vector extensions) for the saturation's soft clipper: two lanes fit one SSE2 or
+// NEON register; four lanes one AVX register and eight one AVX-512 register (those used only inside functions
+// compiled for them).
 
-// The vectors never cross a library boundary (everything below is inline), so the note that 32-byte vectors
-// are passed differently with and without AVX does not apply.
-#if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
+using GenVec2 = double __attribute__ ((vector_size (16)));
+using GenMask2 = std::int64_t __attribute__ ((vector_size (16)));
 using GenVec4 = double __attribute__ ((vector_size (32)));
 using GenMask4 = std::int64_t __attribute__ ((vector_size (32)));
+using GenVec8 = double __attribute__ ((vector_size (64)));
+using GenMask8 = std::int64_t __attribute__ ((vector_size (64)));
 
-struct GenFastSine
+template <typename V> struct GenMaskOf;
+template <> struct GenMaskOf<GenVec2> { using type = GenMask2; };
+template <> struct GenMaskOf<GenVec4> { using type = GenMask4; };
+template <> struct GenMaskOf<GenVec8> { using type = GenMask8; };
+
+template <typename V> using GenMask = typename GenMaskOf<V>::type;
+
+template <typename V> constexpr int genLanes = int (sizeof (V) / sizeof (double));
+
+#define GEN_INLINE inline __attribute__ ((always_inline))
+
+template <typename V> GEN_INLINE V genSplat (double x) noexcept
 {
-    static GenVec4 splat (double x) noexcept { return GenVec4 { x, x, x, x }; }
+    V v;
+    for (int i = 0; i < genLanes<V>; ++i)
+        v[i] = x;
+    return v;
+}
 
-    static GenVec4 sin (GenVec4 x) noexcept
-    {
-        const GenVec4 magic = splat (6755399441055744.0);   // 1.5 x 2^52: adding it rounds to an integer
-        const GenVec4 rounded = x * splat (0.3183098861837907) + magic;
-        const GenVec4 j = rounded - magic;
+template <typename V> GEN_INLINE V genLoad (const double* p) noexcept
+{
+    V v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
 
-        const GenVec4 r = ((x - j * splat (3.1415927410125732)) - j * splat (-8.742278012618954e-08))
-                          - j * splat (1.2246467991473532e-16);
-        const GenVec4 z = r * r;
+template <typename V> GEN_INLINE void genStore (double* p, V v) noexcept { std::memcpy (p, &v, sizeof v); }
 
-        GenVec4 p = splat (1.9572941063391263e-20);                     //  1/21!
-        p = p * z + splat (-8.22063524662433e-18);                      // -1/19!
-        p = p * z + splat (2.8114572543455206e-15);                     //  1/17!
-        p = p * z + splat (-7.647163731819816e-13);                     // -1/15!
-        p = p * z + splat (1.6059043836821613e-10);                     //  1/13!
-        p = p * z + splat (-2.505210838544172e-08);                     // -1/11!
-        p = p * z + splat (2.7557319223985893e-06);                     //  1/9!
-        p = p * z + splat (-1.984126984126984e-04);                     // -1/7!
-        p = p * z + splat (8.333333333333333e-03);                      //  1/5!
-        p = p * z + splat (-1.6666666666666666e-01);                    // -1/3!
-        const GenVec4 s = r + (r * z) * p;
+// a where the mask is set, b elsewhere (masks come from vector comparisons: all ones or all zeros per lane).
+template <typename V> GEN_INLINE V genSelect (GenMask<V> mask, V a, V b) noexcept
+{
+    return (V) ((mask & (GenMask<V>) a) | (~mask & (GenMask<V>) b));
+}
 
-        // sin(x) = (-1)^j sin(r); the parity of j is the lowest mantissa bit of 'rounded'.
-        GenMask4 bits, roundedBits;
-        std::memcpy (&bits, &s, sizeof bits);
-        std::memcpy (&roundedBits, &rounded, sizeof roundedBits);
-        bits ^= roundedBits << 63;
-        GenVec4 out;
-        std::memcpy (&out, &bits, sizeof out);
-        return out;
-    }
-};
+template <typename V> GEN_INLINE V genAbs (V x) noexcept
+{
+    GenMask<V> noSign;
+    for (int i = 0; i < genLanes<V>; ++i)
+        noSign[i] = 0x7FFFFFFFFFFFFFFF;
+    return (V) ((GenMask<V>) x & noSign);
+}
 
-#if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC diagnostic pop
-#endif
+template <typename V> GEN_INLINE bool genAnyLane (GenMask<V> mask) noexcept
+{
+    std::int64_t any = 0;
+    for (int i = 0; i < genLanes<V>; ++i)
+        any |= mask[i];
+    return any != 0;
+}
+
+// sin for the soft clipper. The argument is reduced by the nearest multiple of pi, split in three parts so
+// that the reduction is exact to well below 1e-20, and the remainder r in [-pi/2, pi/2] goes through
+// r + r^3 P(r^2), P of degree 6 fitted for the smallest largest error on that interval (about 1.1e-16). The
+// result agrees with libm's sin to a few units in the last place for |x| < 2^20; the clipper only asks for
+// |x| < 10.
+template <typename V> GEN_INLINE V genFastSin (V x) noexcept
+{
+    const V magic = genSplat<V> (6755399441055744.0);   // 1.5 x 2^52: adding it rounds to an integer
+    const V rounded = x * genSplat<V> (0.3183098861837907) + magic;
+    const V j = rounded - magic;
+
+    const V r = ((x - j * genSplat<V> (3.1415927410125732)) - j * genSplat<V> (-8.742278012618954e-08))
+                - j * genSplat<V> (1.2246467991473532e-16);
+    const V z = r * r;
+
+    // Estrin's scheme: a shallow dependency chain, since the clipper's passes are latency-bound.
+    const V z2 = z * z, z4 = z2 * z2;
+    const V c01 = genSplat<V> (-0.16666666666665814) + genSplat<V> (0.008333333333262893) * z;
+    const V c23 = genSplat<V> (-0.00019841269820097511) + genSplat<V> (2.755731607736407e-06) * z;
+    const V c45 = genSplat<V> (-2.5051851516928035e-08) + genSplat<V> (1.604730175346246e-10) * z;
+    const V c456 = c45 + genSplat<V> (-7.364652611639946e-13) * z2;
+    const V p = (c01 + c23 * z2) + c456 * z4;
+    const V s = r + (r * z) * p;
+
+    // sin(x) = (-1)^j sin(r); the parity of j is the lowest mantissa bit of 'rounded'.
+    return (V) ((GenMask<V>) s ^ ((GenMask<V>) rounded << 63));
+}

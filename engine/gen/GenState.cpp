@@ -5,10 +5,6 @@
 #include <cmath>
 #include <new>
 
-#if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC diagnostic ignored "-Wpsabi"   // see GenVec4
-#endif
-
 using namespace GenParam;
 
 //==============================================================================
@@ -186,6 +182,9 @@ struct GenState::Kernel
                 length = hundredMs;
             return ramp.step (on, length);
         }
+
+        // True when stepping toward 'on' would change nothing: the ramp has arrived and the switch is unchanged.
+        bool settledAt (double on) const noexcept { return change.previous == on && ramp.value == on; }
     };
 
     OnOffRamp tone;
@@ -261,25 +260,41 @@ struct GenState::Kernel
         double target = 0.0, gain = 0.0;
     } width;
 
-    // What the batched soft clipper hands to the frame loop.
+    // What the batched soft clipper hands to the frame loop. Clipper lanes are frames of channel 1 followed
+    // by frames of channel 2 (lane = channel x chunk + frame).
     struct Prepared
     {
-        alignas (32) double tone[chunk];
-        alignas (32) double x[2][chunk];        // input after the saturation stage
-        alignas (32) double xc[2][chunk];       // clamped input
-        alignas (32) double slewArg[2][chunk];
-        alignas (32) double slewSign[2][chunk];
-        alignas (32) double y[2][chunk];        // the iterated clipper output
-        alignas (32) double drive[chunk];
-        alignas (32) double passes[chunk];      // N, 0 where the stage does not run
-        alignas (32) double mix[chunk];
-        alignas (32) double ramp[chunk];
-        std::int64_t iterations;
+        static constexpr int lanes = 2 * chunk;
+
+        double tone[chunk];
+        double x[2][chunk];   // input after the saturation stage
+        double mix[chunk];
+        double ramp[chunk];
+        alignas (16) double xc[lanes];       // clamped input
+        alignas (16) double slew[lanes];     // slew term v (its sin argument until the batch runs)
+        alignas (16) double slewSign[lanes];
+        alignas (16) double drive[lanes];
+        alignas (16) double passes[lanes];   // N counting down; 0 where the stage does not run
+        alignas (16) double y[lanes];        // the iterated clipper output
+        int rounds;                          // passes of the longest lane
+        std::int64_t iterations;             // passes of all lanes, for the loop budget
     };
 
     //==========================================================================
 
-    double p (int index) const noexcept { return params->value (index); }
+    // Parameters as the kernel sees them: the literal path takes a fresh copy for every sample, the fast path
+    // one per chunk of at most 64 frames (a write from another thread is then seen up to 1.3 ms later at
+    // 48 kHz, as if it had arrived that much later; writes made between blocks are seen from the next sample
+    // either way).
+    double paramView[GenParam::count] = {};
+
+    double p (int index) const noexcept { return paramView[index]; }
+
+    void takeParameters() noexcept
+    {
+        for (int i = 0; i < GenParam::count; ++i)
+            paramView[i] = params->value (i);
+    }
 
     void reset (double rate) noexcept
     {
@@ -400,102 +415,169 @@ struct GenState::Kernel
 
     // Tone ramp and saturation of a whole chunk ahead of the frame loop. Neither depends on anything the
     // rest of the frame computes, and the clipper of one frame does not depend on the previous frame's, so
-    // its serial sin chains can run side by side over many frames.
+    // its long serial sin chains can run side by side over the whole chunk instead of one after the other.
     void prepareChunk (const double* in1, const double* in2, int frames, Prepared& pre) noexcept
     {
-        const double* in[2] = { in1, in2 };
         pre.iterations = 0;
+        pre.rounds = 0;
+        std::copy (in1, in1 + frames, pre.x[0]);
+        std::copy (in2, in2 + frames, pre.x[1]);
 
-        for (int k = 0; k < chunk; ++k)
+        // A settled ramp gives the same value on every frame and stepping it changes nothing.
+        const double toneTarget = p (toneControl);
+        const bool toneSettled = tone.settledAt (toneTarget);
+        const bool clipperIdle = p (saturate) <= 0.0 && saturation.onOff.settledAt (0.0);
+
+        if (toneSettled && (clipperIdle || toneTarget == 0.0))
         {
-            pre.passes[k] = 0.0;
-            pre.drive[k] = 0.0;
-            for (int ch = 0; ch < 2; ++ch)
-                pre.xc[ch][k] = pre.slewArg[ch][k] = pre.slewSign[ch][k] = 0.0;
+            std::fill (pre.tone, pre.tone + frames, toneTarget);
+            std::fill (pre.ramp, pre.ramp + frames, 0.0);
+            return;
         }
 
+        const double* in[2] = { in1, in2 };
         for (int k = 0; k < frames; ++k)
         {
-            pre.x[0][k] = in1[k];
-            pre.x[1][k] = in2[k];
             pre.tone[k] = toneRamp();
-            if (pre.tone[k] == 0.0)
-                continue;
-
-            pre.ramp[k] = saturationRamp();
+            pre.ramp[k] = pre.tone[k] != 0.0 ? saturationRamp() : 0.0;
             if (pre.ramp[k] == 0.0)
+            {
+                setInertLanes (pre, k);
                 continue;
+            }
 
             const auto shape = clipShape<false>();
-            pre.drive[k] = shape.drive;
             pre.mix[k] = shape.mix;
-            pre.passes[k] = shape.passes;
+            int rounds = 0;
             for (double n = shape.passes; n > 0.0; n -= 1.0)
-                pre.iterations += 2;
+                ++rounds;
+            pre.rounds = std::max (pre.rounds, rounds);
+            pre.iterations += 2 * rounds;
 
             for (int ch = 0; ch < 2; ++ch)
             {
+                const int lane = ch * chunk + k;
                 const double xc = limit (in[ch][k], -1.0, 1.0);
                 const double delta = xc - saturation.previous[ch];
                 saturation.previous[ch] = xc;
-                pre.xc[ch][k] = xc;
-                pre.slewArg[ch][k] = std::min (slewLimit, std::fabs (delta));
-                pre.slewSign[ch][k] = delta > 0.0 ? 1.0 : -1.0;
+                pre.xc[lane] = xc;
+                pre.slew[lane] = std::min (slewLimit, std::fabs (delta));
+                pre.slewSign[lane] = delta > 0.0 ? 1.0 : -1.0;
+                pre.drive[lane] = shape.drive;
+                pre.passes[lane] = shape.passes;
             }
         }
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (int k = 0; k < frames; k += 4)
-                clipFourFrames (pre, ch, k);
+        if (pre.rounds == 0)
+            return;
+
+        const int padded = (frames + 7) & ~7;
+        for (int k = frames; k < padded; ++k)
+            setInertLanes (pre, k);   // the rest of the last group of (up to) eight lanes
+        clipLanes (pre, padded);
 
         for (int k = 0; k < frames; ++k)
         {
-            if (pre.passes[k] == 0.0)
+            if (pre.ramp[k] == 0.0)
                 continue;
             for (int ch = 0; ch < 2; ++ch)
             {
-                const double sat = limit (pre.xc[ch][k] * (1.0 - pre.mix[k]) + pre.y[ch][k] * pre.mix[k], -1.0, 1.0);
+                const int lane = ch * chunk + k;
+                const double sat = limit (pre.xc[lane] * (1.0 - pre.mix[k]) + pre.y[lane] * pre.mix[k], -1.0, 1.0);
                 pre.x[ch][k] = pre.ramp[k] * (sat - pre.x[ch][k]) + pre.x[ch][k];
             }
         }
     }
 
-    // The soft clipper on four frames of one channel.
-    static void clipFourFrames (Prepared& pre, int ch, int k) noexcept
+    static void setInertLanes (Prepared& pre, int k) noexcept
     {
-        GenVec4 n, xc, arg, sign, drive;
-        std::memcpy (&n, pre.passes + k, sizeof n);
-        if (! (n[0] > 0.0 || n[1] > 0.0 || n[2] > 0.0 || n[3] > 0.0))
-            return;
-        std::memcpy (&xc, pre.xc[ch] + k, sizeof xc);
-        std::memcpy (&arg, pre.slewArg[ch] + k, sizeof arg);
-        std::memcpy (&sign, pre.slewSign[ch] + k, sizeof sign);
-        std::memcpy (&drive, pre.drive + k, sizeof drive);
-
-        const GenVec4 zero = GenFastSine::splat (0.0), one = GenFastSine::splat (1.0);
-        const GenVec4 limitClip = GenFastSine::splat (clipLimit);
-        const GenVec4 v = GenFastSine::sin (arg) * drive * xc * GenFastSine::splat (fullPassGain) * sign;
-
-        GenVec4 y = xc;
-        for (;;)
+        for (int lane : { k, chunk + k })
         {
-            const GenMask4 active = n > zero;
-            if (! (active[0] | active[1] | active[2] | active[3]))
-                break;
+            pre.xc[lane] = pre.slew[lane] = pre.drive[lane] = pre.passes[lane] = 0.0;
+            pre.slewSign[lane] = 1.0;
+        }
+    }
 
-            const GenVec4 k1 = n > one ? GenFastSine::splat (fullPassGain) : n * GenFastSine::splat (fractionalPassGain);
-            const GenVec4 absY = y < zero ? -y : y;
-            const GenVec4 a1 = absY + v;
-            const GenVec4 q1 = GenFastSine::sin (a1 < limitClip ? a1 : limitClip);
-            const GenVec4 a2 = q1 * k1 + v;
-            const GenVec4 q2 = GenFastSine::sin (a2 < limitClip ? a2 : limitClip);
-            const GenVec4 pull = (k1 + v) * q2;
-            const GenVec4 next = y * ((one - k1) + v) + (y > zero ? pull : -pull);
-            y = active ? next : y;
-            n = n - one;
+    // The soft clipper on every lane of the chunk, one pass over all lanes at a time, V lanes per step.
+    template <typename V>
+    static GEN_INLINE void clipLanesWith (Prepared& pre, int frames) noexcept
+    {
+        constexpr int width = genLanes<V>;
+        const V zero = genSplat<V> (0.0), one = genSplat<V> (1.0);
+        const V limitClip = genSplat<V> (clipLimit), fullGain = genSplat<V> (fullPassGain),
+                fractionalGain = genSplat<V> (fractionalPassGain);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int lane = ch * chunk; lane < ch * chunk + frames; lane += width)
+            {
+                const V xc = genLoad<V> (pre.xc + lane);
+                genStore (pre.slew + lane, genFastSin (genLoad<V> (pre.slew + lane)) * genLoad<V> (pre.drive + lane) * xc
+                                               * fullGain * genLoad<V> (pre.slewSign + lane));
+                genStore (pre.y + lane, xc);
+            }
         }
 
-        std::memcpy (pre.y[ch] + k, &y, sizeof y);
+        for (int round = 0; round < pre.rounds; ++round)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                for (int lane = ch * chunk; lane < ch * chunk + frames; lane += width)
+                {
+                    const V n = genLoad<V> (pre.passes + lane);
+                    const GenMask<V> active = n > zero;
+                    if (! genAnyLane<V> (active))
+                        continue;
+
+                    const V y = genLoad<V> (pre.y + lane), v = genLoad<V> (pre.slew + lane);
+                    const V k = genSelect<V> (n > one, fullGain, n * fractionalGain);
+                    const V a1 = genAbs (y) + v;
+                    const V q1 = genFastSin (genSelect<V> (a1 < limitClip, a1, limitClip));
+                    const V a2 = q1 * k + v;
+                    const V q2 = genFastSin (genSelect<V> (a2 < limitClip, a2, limitClip));
+                    const V pull = (k + v) * q2;
+                    const V next = y * ((one - k) + v) + genSelect<V> (y > zero, pull, -pull);
+                    genStore (pre.y + lane, genSelect<V> (active, next, y));
+                    genStore (pre.passes + lane, n - one);
+                }
+            }
+        }
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+    // The same operations four and eight lanes wide; IEEE results are identical lane by lane, so the choice of
+    // path never changes the output.
+    __attribute__ ((target ("avx"))) static void clipLanesAvx (Prepared& pre, int frames) noexcept
+    {
+        clipLanesWith<GenVec4> (pre, frames);
+    }
+
+    __attribute__ ((target ("avx512f,avx512dq"))) static void clipLanesAvx512 (Prepared& pre, int frames) noexcept
+    {
+        clipLanesWith<GenVec8> (pre, frames);
+    }
+
+    static int cpuVectorWidth() noexcept
+    {
+        static const int width = __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") ? 8
+                                 : __builtin_cpu_supports ("avx")                                            ? 4
+                                                                                                             : 2;
+        return width;
+    }
+#endif
+
+    static inline std::atomic<int> maxVectorWidth { 8 };
+
+    static void clipLanes (Prepared& pre, int frames) noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        const int width = std::min (cpuVectorWidth(), maxVectorWidth.load (std::memory_order_relaxed));
+        if (width == 8)
+            return clipLanesAvx512 (pre, frames);
+        if (width == 4)
+            return clipLanesAvx (pre, frames);
+#endif
+        clipLanesWith<GenVec2> (pre, frames);
     }
 
     // Re-samples the signal at random instants (about every second sample) and glides over 12 samples from
@@ -526,17 +608,30 @@ struct GenState::Kernel
 
     static double noiseAmountFor (double n) noexcept { return genOverflowGuard (std::pow (n / 100.0, 1.8)) * 100.0 * 0.01; }
 
-    template <bool literal>
-    void noiseStage (double& a, double& b) noexcept
+    // The noise stage's two draws, taken where the stage sits in the order of draws within a sample.
+    struct NoiseDraws
     {
-        const double n = p (GenParam::noise);
-        if (! (n > 0.0))
+        double amountParam, r1, r2;
+    };
+
+    NoiseDraws noiseDraws() noexcept
+    {
+        const double amountParam = p (GenParam::noise);
+        if (! (amountParam > 0.0))
+            return { amountParam, 0.0, 0.0 };
+        double r1, r2;
+        GenNoise::drawPair (r1, r2);
+        return { amountParam, r1, r2 };
+    }
+
+    template <bool literal>
+    void noiseStage (double& a, double& b, const NoiseDraws& d) noexcept
+    {
+        if (! (d.amountParam > 0.0))
             return;
-        const double amount = literal ? noiseAmountFor (n) : noise.amount.get (n, noiseAmountFor);
-        const double r1 = GenNoise::draw();
-        const double r2 = GenNoise::draw();
-        a = noiseChannel (0, a, r1, amount);
-        b = noiseChannel (1, b, r2, amount);
+        const double amount = literal ? noiseAmountFor (d.amountParam) : noise.amount.get (d.amountParam, noiseAmountFor);
+        a = noiseChannel (0, a, d.r1, amount);
+        b = noiseChannel (1, b, d.r2, amount);
     }
 
     static double brightHzFor (double b) noexcept { return genOverflowGuard (std::pow (b / 100.0, 5.0)) * 7980.0 + 20.0; }
@@ -595,16 +690,58 @@ struct GenState::Kernel
 
     // Everything of the tone section after the saturation.
     template <bool literal>
-    void toneAfterSaturation (double& a, double& b) noexcept
+    void toneAfterSaturation (double& a, double& b, const NoiseDraws& draws) noexcept
     {
         const double brightParam = p (GenParam::bright), darkParam = p (GenParam::dark);
         const double brightHz = literal ? brightHzFor (brightParam) : bright.target.get (brightParam, brightHzFor);
         const double darkHz = literal ? darkHzFor (darkParam) : dark.target.get (darkParam, darkHzFor);
 
-        noiseStage<literal> (a, b);
+        noiseStage<literal> (a, b, draws);
         filterStage<literal> (bright, true, brightParam > 0.0 ? 1.0 : 0.0, brightHz, a, b);
         filterStage<literal> (dark, false, darkParam > 0.0 ? 1.0 : 0.0, darkHz, a, b);
         volumeStage (a, b);
+    }
+
+    // What the fast path can settle once per chunk for the stages after the saturation (parameters are
+    // constant over a chunk there).
+    struct ToneChunk
+    {
+        double brightParam, darkParam, brightHz, darkHz;
+        bool brightIdle, darkIdle, volumeSteady;
+    };
+
+    ToneChunk toneChunk() noexcept
+    {
+        ToneChunk c;
+        c.brightParam = p (GenParam::bright);
+        c.darkParam = p (GenParam::dark);
+        c.brightHz = bright.target.get (c.brightParam, brightHzFor);
+        c.darkHz = dark.target.get (c.darkParam, darkHzFor);
+        c.brightIdle = ! (c.brightParam > 0.0) && bright.onOff.settledAt (0.0);
+        c.darkIdle = ! (c.darkParam > 0.0) && dark.onOff.settledAt (0.0);
+        // The gain has arrived where one more step leaves it unchanged.
+        c.volumeSteady = ! volume.first && volume.change.previous == p (GenParam::volume)
+                         && genSubnormalGuard ((volume.gain - volume.smoothed) * 0.005 + volume.smoothed) == volume.smoothed;
+        return c;
+    }
+
+    // toneAfterSaturation without the steps that would change nothing in this chunk.
+    void toneAfterSaturationFast (double& a, double& b, const NoiseDraws& draws, const ToneChunk& c) noexcept
+    {
+        noiseStage<false> (a, b, draws);
+        if (! c.brightIdle)
+            filterStage<false> (bright, true, c.brightParam > 0.0 ? 1.0 : 0.0, c.brightHz, a, b);
+        if (! c.darkIdle)
+            filterStage<false> (dark, false, c.darkParam > 0.0 ? 1.0 : 0.0, c.darkHz, a, b);
+        if (c.volumeSteady)
+        {
+            a *= volume.smoothed;
+            b *= volume.smoothed;
+        }
+        else
+        {
+            volumeStage (a, b);
+        }
     }
 
     //==========================================================================
@@ -615,7 +752,7 @@ struct GenState::Kernel
         double speed, depth;
     };
 
-    double glideStep (Glide& g, double periodMs) noexcept
+    GEN_INLINE double glideStep (Glide& g, double periodMs) noexcept
     {
         if (g.periodChange.step (periodMs) != 0)
             g.length = sampleRate * 0.001 * periodMs;
@@ -624,7 +761,7 @@ struct GenState::Kernel
         return g.ramp.step (g.target, g.length);
     }
 
-    Instability instabilityStage() noexcept
+    GEN_INLINE Instability instabilityStage() noexcept
     {
         if (p (GenParam::instability) == 0.0)
             return { 1.0, 1.0 };
@@ -648,17 +785,29 @@ struct GenState::Kernel
         double a, b;   // 0..1 per channel
     };
 
-    WarblePositions warbleOscillator (double speedFactor, bool restart, double widthCycles) noexcept
+    // Where the two warble table oscillators read: channel 1 runs widthCycles ahead of channel 2.
+    struct WarbleReads
+    {
+        std::uint32_t a, b;
+    };
+
+    GEN_INLINE WarbleReads warblePhases (double speedFactor, bool restart, double widthCycles) noexcept
     {
         warble.phase = genWrap01 (control.warbleHz * speedFactor * invSampleRate + (restart ? 0.0 : warble.phase));
         const double pB = genWrap01 (warble.phase + 0.25);
         const double pA = genWrap01 (widthCycles + pB);
-        const double cA = warble.a.atPhase (table.data.get(), pA);
-        const double cB = warble.b.atPhase (table.data.get(), pB);
+        const std::uint32_t a = warble.a.seek (pA);
+        return { a, warble.b.seek (pB) };
+    }
+
+    GEN_INLINE WarblePositions warblePositions (WarbleReads at) const noexcept
+    {
+        const double cA = GenCycle::read (table.data.get(), at.a);
+        const double cB = GenCycle::read (table.data.get(), at.b);
         return { genOverflowGuard ((cA + 1.0) * 0.5), genOverflowGuard ((cB + 1.0) * 0.5) };
     }
 
-    double swayGlide (int i, double r) noexcept
+    GEN_INLINE double swayGlide (int i, double r) noexcept
     {
         const double before = flutter.swayPhasor[i].phase;
         const double ph = flutter.swayPhasor[i].advance (swayIncrement);
@@ -672,8 +821,15 @@ struct GenState::Kernel
         return out;
     }
 
-    // Flutter waveform in [-1, 1] by tape type.
-    double flutterOscillator() noexcept
+    // The flutter waveform of a frame is the table read at 'at' times 'gain'.
+    struct FlutterRead
+    {
+        std::uint32_t at;
+        double gain;
+    };
+
+    // Moves the flutter of the selected tape type on by one frame.
+    GEN_INLINE FlutterRead flutterStep() noexcept
     {
         const double* t = table.data.get();
         const double hz = control.flutterHz;
@@ -681,37 +837,40 @@ struct GenState::Kernel
         switch (choiceOf (p (tapeFlutterType), 3))
         {
             case 0:
-                return flutter.pristine.frequency (t, hz) * 0.8;
+                return { flutter.pristine.advance (hz), 0.8 };
 
             case 1:
             {
-                const double ra = GenNoise::draw();
-                const double rb = GenNoise::draw();
+                double ra, rb;
+                GenNoise::drawPair (ra, rb);
                 const double swayA = swayGlide (0, ra);
                 const double swayB = swayGlide (1, rb);
+                // The random glides move both the frequency (80 to 100 %) and the amplitude (20 to 100 %).
                 const double amp = std::fabs (swayA * 0.8 + 0.2) * (std::fabs (swayB) * 0.4 + 0.6);
-                return flutter.sway.frequency (t, (amp * 0.2 + 0.8) * hz) * (0.8 * amp + 0.2);
+                return { flutter.sway.advance ((amp * 0.2 + 0.8) * hz), 0.8 * amp + 0.2 };
             }
 
             case 2:
             {
-                const double y = flutter.wonky.frequency (t, hz);
-                if (flutter.wonkySign.step (y > 0.0 ? 1.0 : 0.0) != 0)
+                const std::uint32_t at = flutter.wonky.advance (hz);
+                const double y = GenCycle::read (t, at);
+                if (flutter.wonkySign.step (y > 0.0 ? 1.0 : 0.0) != 0)   // a new amplitude at each zero crossing
                     flutter.wonkyAmount = std::fabs (GenNoise::draw());
-                return y * flutter.wonkyAmount;
+                return { at, flutter.wonkyAmount };
             }
 
             default:
             {
-                const double y = flutter.loose.frequency (t, hz * flutter.looseFactor);
-                if (flutter.looseSign.step (y > 0.0 ? 1.0 : 0.0) != 0)
+                const std::uint32_t at = flutter.loose.advance (hz * flutter.looseFactor);
+                const double y = GenCycle::read (t, at);
+                if (flutter.looseSign.step (y > 0.0 ? 1.0 : 0.0) != 0)   // new amplitude and speed at each crossing
                 {
-                    const double ra = GenNoise::draw();
-                    const double rb = GenNoise::draw();
+                    double ra, rb;
+                    GenNoise::drawPair (ra, rb);
                     flutter.looseAmount = std::fabs (ra) * 0.5 + 0.5;
                     flutter.looseFactor = std::fabs (rb) * 0.5 + 0.5;
                 }
-                return y * flutter.looseAmount;
+                return { at, flutter.looseAmount };
             }
         }
     }
@@ -730,11 +889,12 @@ struct GenState::Kernel
     //==========================================================================
     // Output side
 
-    void widthStage (double& z1, double& z2) noexcept
+    // Only while the tone section is switched on (the switch, not its fade) and Width is not 100.
+    bool widthActive() const noexcept { return p (toneControl) != 0.0 && p (GenParam::width) != 100.0; }
+
+    GEN_INLINE void widthStage (double& z1, double& z2) noexcept
     {
         const double w = p (GenParam::width);
-        if (p (toneControl) == 0.0 || w == 100.0)
-            return;
 
         if (width.change.step (w) != 0)
         {
@@ -750,115 +910,197 @@ struct GenState::Kernel
     }
 
     //==========================================================================
-    // One chunk of frames in the kernel's per-sample order.
+    // The modulation side of one frame: intensity, instability, transport, warble, flutter, the modulation
+    // outputs and the two delay times. It depends on no audio, only on parameters and its own state.
 
-    template <bool literal>
-    void runChunk (const double* in1, const double* in2, double* const* out, int frames, std::int64_t& budget,
-                   int& errorCode) noexcept
+    struct ModulationFrame
     {
-        Prepared pre;
-        if (! literal)
-            prepareChunk (in1, in2, frames, pre);
+        double intensity, delay1, delay2, lfo1, lfo2;
+    };
 
-        alignas (32) double o[4][chunk];
+    // The recursive half of a frame's modulation: smoothers, glides, oscillator phases and every noise draw.
+    struct ModulationState
+    {
+        double intensity, depthFactor, flutterDepth, warbleDepth;
+        WarbleReads warble;
+        FlutterRead flutter;
+    };
+
+    GEN_INLINE ModulationState modulationState() noexcept
+    {
+        ModulationState m;
+        m.intensity = intensity.step (p (GenParam::intensity) * 0.01);
+        const auto inst = instabilityStage();
+        const bool restart = transportRestart();
+        const double widthCycles = warble.width.step (control.widthOffset);
+        m.warble = warblePhases (inst.speed, restart, widthCycles);
+        m.depthFactor = inst.depth;
+        m.flutter = flutterStep();
+        m.flutterDepth = flutterDepth.step (control.flutterDepth * m.intensity);
+        m.warbleDepth = warbleDepth.step (control.warbleDepth * m.intensity);
+        return m;
+    }
+
+    // The rest, which depends on nothing but this frame's state and the last control tick.
+    GEN_INLINE ModulationFrame modulationShape (const ModulationState& m, bool scopeOn) const noexcept
+    {
+        const auto u = warblePositions (m.warble);
+        double dA = u.a * control.warbleMax + 0.0;
+        double dB = u.b * control.warbleMax + 0.0;
+
+        const double f = GenCycle::read (table.data.get(), m.flutter.at) * m.flutter.gain;
+        const double dF = genOverflowGuard ((f + 1.0) * 0.5) * control.flutterMax + 0.0;
+
+        dA *= m.depthFactor;
+        dB *= m.depthFactor;
+
+        double o3 = 0.0, o4 = 0.0;
+        if (scopeOn)   // Warble + Flutter not 0
+        {
+            const double I = m.intensity;
+            const double wDI = control.warbleDepth * I, fDI = control.flutterDepth * I;
+            double nA = 0.0, nB = 0.0;
+            if (control.warbleMax != 0.0)
+            {
+                const GenVec2 q = GenVec2 { dA, dB } / genSplat<GenVec2> (control.warbleMax);   // one division for both
+                nA = genOverflowGuard (q[0]);
+                nB = genOverflowGuard (q[1]);
+            }
+            // With no flutter depth its term is exactly 0 whatever nF is (nF is finite).
+            const double flutterTerm = fDI != 0.0 ? 2.0 * fDI * normalised (dF, control.flutterMax) - fDI : 0.0;
+            o3 = scopeValue ((2.0 * wDI * nA - wDI) + flutterTerm);
+            o4 = scopeValue ((2.0 * wDI * nB - wDI) + flutterTerm);
+        }
+
+        const double fdS = m.flutterDepth, wdS = m.warbleDepth;
+        return { m.intensity, dA * wdS + dF * fdS, dF * fdS + dB * wdS, o3, o4 };
+    }
+
+    bool scopeOn() const noexcept { return p (GenParam::warble) + p (GenParam::flutter) != 0.0; }
+
+    ModulationFrame modulationFrame() noexcept { return modulationShape (modulationState(), scopeOn()); }
+
+    // Frames before the control counter next fires (0: it fires on the next frame). The period is a whole
+    // number and the count steps by 1, so the count is always a whole number below the period.
+    int framesBeforeTick() const noexcept { return int (controlPeriod - 1.0 - control.counter.count); }
+
+    // Delay lines, width stage and output mix of one frame; w1 and w2 are what enters the lines.
+    GEN_INLINE void outputFrame (double w1, double w2, const ModulationFrame& m, bool widthOn, double* o, int k) noexcept
+    {
+        const double y1 = delay[0].read (m.delay1);
+        const double y2 = delay[1].read (m.delay2);
+        delay[0].write (w1);
+        delay[1].write (w2);
+
+        double z1 = y1, z2 = y2;
+        if (widthOn)
+            widthStage (z1, z2);
+
+        o[0 * chunk + k] = y1 + m.intensity * (z1 - y1);
+        o[1 * chunk + k] = y2 + m.intensity * (z2 - y2);
+        delay[0].advance();
+        delay[1].advance();
+        o[2 * chunk + k] = m.lfo1;
+        o[3 * chunk + k] = m.lfo2;
+    }
+
+    //==========================================================================
+    // One chunk in the literal per-sample order, with libm sin and pow wherever the formulas call them. The
+    // reference the fast path is measured against, and the path that keeps the loop budget exactly.
+
+    void runLiteral (const double* in1, const double* in2, double* const* out, int frames, std::int64_t& budget,
+                     int& errorCode) noexcept
+    {
+        alignas (16) double o[4 * chunk];
         int done = 0;
 
         for (int k = 0; k < frames; ++k)
         {
+            takeParameters();
             if (control.counter.step (controlPeriod))
                 controlTick();
 
-            if (literal)
+            if (budget <= 0)
             {
-                if (budget <= 0)
-                {
-                    errorCode = 100;
-                    break;
-                }
-                --budget;
+                errorCode = 100;
+                break;
             }
+            --budget;
 
             const double x1 = in1[k], x2 = in2[k];
-
-            // Tone section: (t1, t2) stays (0, 0) while the section is faded out.
-            double tone, t1 = 0.0, t2 = 0.0;
-            if (literal)
+            const double tone = toneRamp();
+            double t1 = 0.0, t2 = 0.0;
+            if (tone != 0.0)
             {
-                tone = toneRamp();
-                if (tone != 0.0)
-                {
-                    t1 = x1;
-                    t2 = x2;
-                    saturateLiteral (t1, t2, budget, errorCode);
-                    toneAfterSaturation<true> (t1, t2);
-                }
-            }
-            else
-            {
-                tone = pre.tone[k];
-                if (tone != 0.0)
-                {
-                    t1 = pre.x[0][k];
-                    t2 = pre.x[1][k];
-                    toneAfterSaturation<false> (t1, t2);
-                }
+                t1 = x1;
+                t2 = x2;
+                saturateLiteral (t1, t2, budget, errorCode);
+                const auto draws = noiseDraws();
+                toneAfterSaturation<true> (t1, t2, draws);
             }
 
-            const double I = intensity.step (p (GenParam::intensity) * 0.01);
-            const auto inst = instabilityStage();
-            const bool restart = transportRestart();
-            const double widthCycles = warble.width.step (control.widthOffset);
-
-            const auto u = warbleOscillator (inst.speed, restart, widthCycles);
-            double dA = u.a * control.warbleMax + 0.0;
-            double dB = u.b * control.warbleMax + 0.0;
-
-            const double f = flutterOscillator();
-            const double dF = genOverflowGuard ((f + 1.0) * 0.5) * control.flutterMax + 0.0;
-
-            dA *= inst.depth;
-            dB *= inst.depth;
-
-            const double wDI = control.warbleDepth * I, fDI = control.flutterDepth * I;
-            const double nA = normalised (dA, control.warbleMax);
-            const double nB = normalised (dB, control.warbleMax);
-            const double nF = normalised (dF, control.flutterMax);
-            double o3 = scopeValue ((2.0 * wDI * nA - wDI) + (2.0 * fDI * nF - fDI));
-            double o4 = scopeValue ((2.0 * wDI * nB - wDI) + (2.0 * fDI * nF - fDI));
-
-            const double w1 = tone * (t1 - x1) * I + x1;
-            const double w2 = tone * (t2 - x2) * I + x2;
-
-            const double fdS = flutterDepth.step (control.flutterDepth * I);
-            const double wdS = warbleDepth.step (control.warbleDepth * I);
-            const double D1 = dA * wdS + dF * fdS;
-            const double D2 = dF * fdS + dB * wdS;
-
-            const double y1 = delay[0].read (D1);
-            const double y2 = delay[1].read (D2);
-            delay[0].write (w1);
-            delay[1].write (w2);
-
-            if (p (GenParam::warble) + p (GenParam::flutter) == 0.0)
-                o3 = o4 = 0.0;
-
-            double z1 = y1, z2 = y2;
-            widthStage (z1, z2);
-
-            o[0][k] = y1 + I * (z1 - y1);
-            o[1][k] = y2 + I * (z2 - y2);
-            delay[0].advance();
-            delay[1].advance();
-            o[2][k] = o3;
-            o[3][k] = o4;
+            const auto m = modulationFrame();
+            outputFrame (tone * (t1 - x1) * m.intensity + x1, tone * (t2 - x2) * m.intensity + x2, m, widthActive(), o, k);
             done = k + 1;
         }
 
-        if (! literal)
-            budget -= std::int64_t (frames) + pre.iterations;
-
         for (int ch = 0; ch < 4; ++ch)
-            std::copy (o[ch], o[ch] + done, out[ch]);
+            std::copy (o + ch * chunk, o + ch * chunk + done, out[ch]);
+    }
+
+    //==========================================================================
+    // One chunk in three passes: tone ramp and saturation of every frame; the modulation of every frame
+    // (with all noise draws in their per-sample order, the tone section's included); then the audio. Short
+    // loops let consecutive frames overlap, which one long per-frame body does not.
+
+    void runFast (const double* in1, const double* in2, double* const* out, int frames, std::int64_t& budget) noexcept
+    {
+        takeParameters();
+        Prepared pre;
+        prepareChunk (in1, in2, frames, pre);
+
+        // The recursive half of the modulation runs frame by frame; the rest of it frame-parallel, in
+        // segments that end where a control tick changes the values it uses.
+        NoiseDraws draws[chunk];
+        ModulationState state[chunk];
+        ModulationFrame mod[chunk];
+        const bool scope = scopeOn();
+        for (int start = 0; start < frames;)
+        {
+            const int beforeTick = framesBeforeTick();
+            const int end = beforeTick > 0 ? std::min (frames, start + beforeTick) : frames;
+            for (int k = start; k < end; ++k)
+            {
+                if (control.counter.step (controlPeriod))
+                    controlTick();
+                draws[k] = pre.tone[k] != 0.0 ? noiseDraws() : NoiseDraws { 0.0, 0.0, 0.0 };
+                state[k] = modulationState();
+            }
+            for (int k = start; k < end; ++k)
+                mod[k] = modulationShape (state[k], scope);
+            start = end;
+        }
+
+        alignas (16) double o[4 * chunk];
+        const auto toneSettings = toneChunk();
+        const bool widthOn = widthActive();
+        for (int k = 0; k < frames; ++k)
+        {
+            const double x1 = in1[k], x2 = in2[k], tone = pre.tone[k];
+            double t1 = 0.0, t2 = 0.0;
+            if (tone != 0.0)
+            {
+                t1 = pre.x[0][k];
+                t2 = pre.x[1][k];
+                toneAfterSaturationFast (t1, t2, draws[k], toneSettings);
+            }
+            const auto& m = mod[k];
+            outputFrame (tone * (t1 - x1) * m.intensity + x1, tone * (t2 - x2) * m.intensity + x2, m, widthOn, o, k);
+        }
+
+        budget -= std::int64_t (frames) + pre.iterations;
+        for (int ch = 0; ch < 4; ++ch)
+            std::copy (o + ch * chunk, o + ch * chunk + frames, out[ch]);
     }
 };
 
@@ -916,6 +1158,11 @@ void GenState::setParameter (int index, double value) noexcept { store->set (ind
 
 double GenState::getParameter (int index) const noexcept { return store->get (index); }
 
+void GenState::limitVectorWidthForTesting (int lanes) noexcept
+{
+    Kernel::maxVectorWidth.store (lanes, std::memory_order_relaxed);
+}
+
 GenState::Inspection GenState::inspect() const noexcept
 {
     const auto& c = kernel->control;
@@ -968,9 +1215,9 @@ void GenState::perform (const double* const* inputs, double* const* outputs, int
         // The batched path cannot stop half-way through a chunk, so it runs only when the budget cannot run
         // out inside it; otherwise the chunk takes the per-sample path with its exact budget accounting.
         if (referenceMode || budget < std::int64_t (m) * Kernel::maxUnitsPerFrame)
-            kernel->runChunk<true> (inputs[0] + start, inputs[1] + start, out, m, budget, errorCode);
+            kernel->runLiteral (inputs[0] + start, inputs[1] + start, out, m, budget, errorCode);
         else
-            kernel->runChunk<false> (inputs[0] + start, inputs[1] + start, out, m, budget, errorCode);
+            kernel->runFast (inputs[0] + start, inputs[1] + start, out, m, budget);
     }
 
     if (errorCode != 0)

@@ -108,6 +108,8 @@ public:
     // path, so that the two can be compared.
     void setLoopBudgetPerFrameForTesting (std::int64_t perFrame) noexcept { loopBudgetPerFrame = perFrame; }
     void setReferenceModeForTesting (bool on) noexcept { referenceMode = on; }
+    // Process-wide: the soft clipper uses at most this many lanes (2, 4 or 8; 8 in use, as the CPU allows).
+    static void limitVectorWidthForTesting (int lanes) noexcept;
 
     // Read-only view of the modulation side's control values, for tests and diagnostics.
     struct Inspection

@@ -92,8 +92,8 @@ public:
     std::atomic<bool> prepareAgain { false };
     std::atomic<bool> preparing { false };
     std::atomic<bool> processing { false };
-    double pendingSampleRate = 44100.0;
-    int pendingBlockSize = 512;
+    std::atomic<double> pendingSampleRate { 44100.0 };
+    std::atomic<int> pendingBlockSize { 512 };
 
     juce::ValueTree internals { "PluginSpecificInternals" };
 

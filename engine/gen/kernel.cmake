@@ -9,7 +9,7 @@ target_include_directories(hush_kernel PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_features(hush_kernel PUBLIC cxx_std_17)
 # Results must not depend on whether the compiler fuses multiply-adds.
 target_compile_options(hush_kernel PRIVATE -ffp-contract=off)
-# GCC notes that 32-byte vector arguments are passed differently with AVX; the kernel's vectors never cross
-# a compiled interface (all inline), so the note is noise wherever GenRuntime.h is included.
-target_compile_options(hush_kernel PUBLIC $<$<CXX_COMPILER_ID:GNU>:-Wno-psabi>)
+# The AVX path passes 4-lane vectors between inline helpers; GCC's note that such arguments are passed
+# differently without AVX concerns only calls across compiled interfaces, of which there are none.
+target_compile_options(hush_kernel PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-psabi>)
 set_target_properties(hush_kernel PROPERTIES POSITION_INDEPENDENT_CODE ON)

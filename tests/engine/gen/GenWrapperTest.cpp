@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
     struct WrapperFixture : ::testing::Test
@@ -201,4 +203,53 @@ TEST_F (WrapperFixture, SleepsAfterFiveSilentBlocksOnlyWhenAllowed)
         wrapper.process (silence);
     }
     EXPECT_FALSE (wrapper.sleeping.load());
+}
+
+TEST (GenWrapperThreads, ProcessingParameterWritesAndPreparesRunTogetherSafely)
+{
+    HushSwayMachineAudioProcessor processor;
+    auto& wrapper = *processor.genWrapper;
+    wrapper.prepare (48000.0, 512);
+    wrapper.outputCopy.setSize (1, 4096);
+
+    std::atomic<bool> stop { false };
+
+    std::thread writer ([&]
+    {
+        juce::Random random (7);
+        const char* ids[] = { "warble", "flutter", "volume", "width", "noise", "saturate", "bright", "dark",
+                              "tapefluttertype", "instabilitytype", "tonecontrol", "warblewidth" };
+        while (! stop.load())
+            wrapper.parameterChanged (ids[random.nextInt (12)], random.nextFloat() * 100.0f - 20.0f);
+    });
+
+    std::thread preparer ([&]
+    {
+        const int sizes[] = { 64, 512, 1024, 128, 4096 };
+        for (int round = 0; round < 40; ++round)
+            wrapper.prepare (round % 3 == 0 ? 44100.0 : 96000.0, sizes[round % 5]);
+    });
+
+    juce::AudioBuffer<float> block (2, 64);
+    for (int i = 0; i < 3000; ++i)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int s = 0; s < 64; ++s)
+                block.setSample (ch, s, 0.25f * std::sin (0.1f * (float) (s + i)));
+
+        wrapper.process (block);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int s = 0; s < 64; ++s)
+                ASSERT_TRUE (std::isfinite (block.getSample (ch, s)));
+    }
+
+    preparer.join();
+    stop = true;
+    writer.join();
+
+    // Whatever the interleaving, the last values written are the ones the kernel holds.
+    wrapper.parameterChanged ("warble", 42.0f);
+    wrapper.prepare (44100.0, 256);
+    EXPECT_EQ (wrapper.getKernelParameter (17), 42.0);
 }

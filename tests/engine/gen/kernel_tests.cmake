@@ -1,0 +1,13 @@
+# Kernel unit tests. Included by the top-level CMakeLists after enable_testing() and find_package(GTest).
+add_executable(kernel_tests
+    ${CMAKE_CURRENT_LIST_DIR}/GenRuntimeTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenParameterTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenKernelTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenRealtimeTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KernelTestSupport.h)
+target_link_libraries(kernel_tests PRIVATE hush_kernel GTest::gtest_main)
+target_compile_options(kernel_tests PRIVATE -ffp-contract=off)
+find_package(Threads REQUIRED)
+target_link_libraries(kernel_tests PRIVATE Threads::Threads)
+include(GoogleTest)
+gtest_discover_tests(kernel_tests DISCOVERY_TIMEOUT 60)
