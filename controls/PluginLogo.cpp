@@ -1,0 +1,141 @@
+#include "PluginLogo.h"
+
+namespace
+{
+    enum DrawableIndex
+    {
+        normalDrawable = 0,
+        hoverDrawable = 1,
+        pressedDrawable = 2
+    };
+
+    juce::Result writeWholeFile (const juce::File& file, const void* data, size_t size)
+    {
+        juce::FileOutputStream stream (file, 16384);
+
+        if (stream.failedToOpen())
+            return juce::Result::fail ("Could not write " + file.getFullPathName() + ": "
+                                       + stream.getStatus().getErrorMessage());
+
+        // A stream opened on an existing file appends; start from nothing.
+        stream.setPosition (0);
+        stream.truncate();
+
+        const bool written = stream.write (data, size);
+        stream.flush();
+
+        if (! written || stream.getStatus().failed())
+            return juce::Result::fail ("Could not write " + file.getFullPathName() + ": "
+                                       + stream.getStatus().getErrorMessage());
+
+        return juce::Result::ok();
+    }
+}
+
+PluginLogo::PluginLogo (std::unique_ptr<juce::Drawable> normal,
+                        std::unique_ptr<juce::Drawable> hover,
+                        std::unique_ptr<juce::Drawable> pressedLook)
+    : systemOpener (ZelkAudio::SystemOpener::createDefault())
+{
+    drawables[normalDrawable] = std::move (normal);
+    drawables[hoverDrawable] = std::move (hover);
+    drawables[pressedDrawable] = std::move (pressedLook);
+}
+
+PluginLogo::~PluginLogo()
+{
+    // Whoever still holds a weak reference (the notification panel's manual button) finds nothing from here on.
+    masterReference.clear();
+}
+
+void PluginLogo::setSystemOpener (std::unique_ptr<ZelkAudio::SystemOpener> opener)
+{
+    systemOpener = std::move (opener);
+}
+
+void PluginLogo::mouseEnter (const juce::MouseEvent&)
+{
+    hovered.store (true);
+    repaint();
+}
+
+void PluginLogo::mouseExit (const juce::MouseEvent&)
+{
+    hovered.store (false);
+    repaint();
+}
+
+void PluginLogo::mouseDown (const juce::MouseEvent&)
+{
+    pressed.store (true);
+    repaint();
+}
+
+void PluginLogo::mouseUp (const juce::MouseEvent& e)
+{
+    pressed.store (false);
+
+    const auto position = e.getPosition();
+    const bool inside = position.x >= 0 && position.y >= 0 && position.x < getWidth() && position.y < getHeight();
+
+    // The click handler may remove this logo with its panel.
+    const SafePointer<PluginLogo> alive (this);
+
+    if (inside)
+    {
+        if (onClick)
+            onClick();
+        else
+            openManual();
+    }
+
+    if (alive != nullptr)
+        repaint();
+}
+
+void PluginLogo::paint (juce::Graphics& g)
+{
+    const int index = pressed.load() ? pressedDrawable : hovered.load() ? hoverDrawable : normalDrawable;
+
+    if (auto* drawable = drawables[index].get())
+        drawable->drawWithin (g, drawArea, juce::RectanglePlacement::centred, 1.0f);
+}
+
+void PluginLogo::resized()
+{
+    drawArea = getLocalBounds().toFloat();
+}
+
+juce::File PluginLogo::getManualFile() const
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (companyName)
+        .getChildFile (productName)
+        .getChildFile ("Manual.pdf");
+}
+
+juce::Result PluginLogo::openManual()
+{
+    if (manualData == nullptr || manualDataSize <= 0)
+        return juce::Result::ok();
+
+    const auto target = getManualFile();
+
+    if (const auto folder = target.getParentDirectory().createDirectory(); folder.failed())
+        return folder;
+
+    // Written beside the target and moved over it only once complete, so an old copy is never appended to and a
+    // failed write leaves the previous manual as it was.
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+
+    if (const auto written = writeWholeFile (temporary.getFile(), manualData, (size_t) manualDataSize); written.failed())
+        return written;
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("Could not replace " + target.getFullPathName());
+
+    if (systemOpener == nullptr || ! systemOpener->openFile (target))
+        return juce::Result::fail ("Could not open " + target.getFullPathName());
+
+    return juce::Result::ok();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/SystemOpener.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+/** The product's logo in the editor, drawn from three drawings (normal, hover, pressed). A click runs onClick when
+    set and otherwise writes the embedded manual into the user's data folder and opens it. The main panel shows it;
+    the notification panel's manual button calls openManual. */
+class PluginLogo : public juce::Component
+{
+public:
+    PluginLogo (std::unique_ptr<juce::Drawable> normal,
+                std::unique_ptr<juce::Drawable> hover,
+                std::unique_ptr<juce::Drawable> pressed);
+    ~PluginLogo() override;
+
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Writes the manual to <user application data>/companyName/productName/Manual.pdf, replacing any earlier copy
+        in one step, and hands it to the desktop. Does nothing without manual data; a file that cannot be written
+        is reported and neither replaced nor opened. */
+    juce::Result openManual();
+
+    /** Where openManual writes the manual. */
+    juce::File getManualFile() const;
+
+    /** Replaces the way documents reach the desktop (tests pass a fake). */
+    void setSystemOpener (std::unique_ptr<ZelkAudio::SystemOpener> opener);
+
+    /** Replaces the default click action when set. */
+    std::function<void()> onClick;
+    /** The embedded manual; set by the owner after construction. */
+    const void* manualData = nullptr;
+    int manualDataSize = 0;
+    /** First and second folder of the manual's path. */
+    juce::String companyName, productName;
+
+    /** True from a mouse-down to the next mouse-up. */
+    std::atomic<bool> pressed { false };
+    /** True while the pointer is over the logo. */
+    std::atomic<bool> hovered { false };
+
+private:
+    std::unique_ptr<juce::Drawable> drawables[3];
+    juce::Rectangle<float> drawArea;
+    std::unique_ptr<ZelkAudio::SystemOpener> systemOpener;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PluginLogo)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginLogo)
+};
