@@ -1,5 +1,6 @@
 #include "ZelkAudioProcessor.h"
 
+#include "editor/ZelkAudioProcessorEditor.h"
 #include "engine/gen/GenWrapper.h"
 #include "presets/ZelkPresets.h"
 
@@ -91,6 +92,7 @@ void ZelkAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         return;
 
     preparedBlockSize = samplesPerBlock;
+    preparedSampleRate = sampleRate;
 
     auto& outputCopy = genWrapper->outputCopy;
     if (outputCopy.getNumChannels() != 1 || outputCopy.getNumSamples() != samplesPerBlock)
@@ -221,7 +223,8 @@ bool ZelkAudioProcessor::isBusesLayoutSupported (const juce::AudioProcessor::Bus
 
 juce::AudioProcessorEditor* ZelkAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    // Until the product has its own panel, the editor base shows the generic one.
+    return new ZelkAudioProcessorEditor (*this, nullptr);
 }
 
 void ZelkAudioProcessor::genOutputCallback (int, juce::AudioBuffer<float>&) {}

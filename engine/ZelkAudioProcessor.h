@@ -95,6 +95,7 @@ private:
     void writeTransportIntoKernel();
 
     int preparedBlockSize = 512;
+    double preparedSampleRate = 44100.0;
     int inputCopyChannels = 0;
     bool splittingBlock = false;
     OffsetPlayHead offsetPlayHead;
@@ -115,7 +116,7 @@ void ZelkAudioProcessor::forEachPreparedChunk (juce::AudioBuffer<float>& buffer,
 
     splittingBlock = true;
     offsetPlayHead.host = getPlayHead();
-    offsetPlayHead.sampleRate = getSampleRate() > 0.0 ? getSampleRate() : 44100.0;
+    offsetPlayHead.sampleRate = preparedSampleRate;
 
     for (int start = 0; start < total; start += preparedBlockSize)
     {

@@ -73,6 +73,8 @@ namespace hush::host
 
     void PluginHost::prepare (double rate, int maximumBlockSize)
     {
+        // Like a host wrapper, never change the processor's settings under a running block.
+        const juce::ScopedLock lock (plugin->getCallbackLock());
         sampleRate = rate;
         largestPrepared = maximumBlockSize;
         plugin->setRateAndBufferSizeDetails (rate, maximumBlockSize);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+
+namespace ZelkAudio
+{
+
+/** Makes a plug-in editor resizable within limits, opens it at its remembered or fixed size and remembers its
+    bounds. A worker thread saves the bounds to the bounds file after a run of resizes; clearing the file's write
+    permission ("locked") stops the remembering, and the editor then opens at the percentage in the fixed-size file. */
+class PluginWindowHandler : public juce::Thread,
+                            public juce::Timer
+{
+public:
+    /** Configures the editor's limits, gives it its start size and starts the worker once the message loop runs. */
+    PluginWindowHandler (juce::AudioProcessorEditor& editor, juce::File settingsFile, int baseWidth, int baseHeight,
+                         bool resizable, bool keepAspect, double minScale, double maxScale);
+    ~PluginWindowHandler() override;
+
+    /** Writes the editor's current screen bounds at once, even into a locked file, which stays locked. */
+    void saveBoundsNow();
+    /** Writes the percentage to the fixed-size file, creating it when missing. */
+    void writeFixedSize (int percent);
+    /** Locks (read-only, worker stopped) or unlocks (writable, fixed-size file deleted, worker running) the
+        bounds file. */
+    void setPositionFileLocked (bool locked);
+    /** The bounds file's sibling that holds the fixed size percentage. */
+    juce::File getFixedSizeFile() const;
+    /** True when the bounds file exists and its owner may write it. Decided from the permission bits rather than by
+        opening the file, because root opens read-only files for writing too. */
+    bool isBoundsFileWritable() const;
+
+    /** The start of a settings file as text; empty when it is missing or unreadable. */
+    static juce::String readSettingsText (const juce::File& file);
+    /** The width and height fields of a bounds text (the position is never read back). */
+    static std::pair<int, int> readSizeFromBoundsText (const juce::String& text);
+    /** Reads a percentage or field the way C's atoi does: optional sign, digits, 0 when there are none. */
+    static int readInteger (const juce::String& text);
+
+    juce::AudioProcessorEditor* const editor;
+    const juce::File settingsFile;
+    const int baseWidth, baseHeight;
+    const bool resizable, keepAspect;
+    const double minScale, maxScale;
+    /** Held around size changes the system makes itself and while bounds are taken for saving. */
+    juce::CriticalSection boundsLock;
+
+    void timerCallback() override;
+
+private:
+    void run() override;
+    void writeBounds (juce::Rectangle<int> bounds);
+    void setPermissionBits (bool locked);
+    void startWorker();
+    void stopWorker();
+
+    // Held across every check of the lock state, write of the bounds file and change of its permissions, so that
+    // the worker can never replace the file (dropping its permission bits) after a lock was set.
+    juce::CriticalSection fileLock;
+    juce::SpinLock pendingLock;
+    std::optional<juce::Rectangle<int>> pendingBounds;
+    juce::WaitableEvent wakeUp;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PluginWindowHandler)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindowHandler)
+};
+
+} // namespace ZelkAudio

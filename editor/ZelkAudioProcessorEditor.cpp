@@ -1,0 +1,225 @@
+#include "editor/ZelkAudioProcessorEditor.h"
+
+#include "editor/WindowSizeManager.h"
+#include "engine/ZelkAudioProcessor.h"
+#include "engine/gen/GenWrapper.h"
+
+namespace
+{
+    // Fills the editor, dims what lies beneath and holds the window-size panel; a click beside the panel closes it.
+    class WindowSizePage : public juce::Component
+    {
+    public:
+        WindowSizePage (ZelkAudio::PluginWindowHandler& handler, std::function<void()> closeRequested)
+            : panel (handler), onClose (std::move (closeRequested))
+        {
+            addAndMakeVisible (panel);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colour (0xc0000000));
+            g.setColour (juce::Colour (0xff141414));
+            g.fillRect (panel.getBounds().expanded (0, panel.getHeight() / 4).withTrimmedTop (panel.getHeight() / 4));
+        }
+
+        void resized() override
+        {
+            // A strip across the lower part of the editor, wide enough for its text at any size the editor allows.
+            const int height = juce::jlimit (24, 60, getHeight() / 12);
+            panel.setBounds (0, getHeight() - height * 2, getWidth(), height);
+        }
+
+        void mouseDown (const juce::MouseEvent& event) override
+        {
+            if (! panel.getBounds().contains (event.getPosition()) && onClose)
+                juce::MessageManager::callAsync ([close = onClose] { close(); });
+        }
+
+        ZelkAudio::WindowSizeManager panel;
+
+    private:
+        std::function<void()> onClose;
+    };
+}
+
+ZelkAudioProcessorEditor::ZelkAudioProcessorEditor (ZelkAudioProcessor& processorToEdit, juce::Component* customUI)
+    : juce::AudioProcessorEditor (processorToEdit),
+      audioProcessor (processorToEdit)
+{
+    genEditor = std::make_unique<GenEditor> (*audioProcessor.genWrapper);
+
+    juce::WeakReference<ZelkAudioProcessorEditor> weakThis (this);
+
+    // Deferred so that a subclass's getBaseSize applies: its constructor has returned by the time this runs.
+    juce::MessageManager::callAsync ([weakThis]
+    {
+        if (auto* editor = weakThis.get())
+            editor->initialiseWindowHandler();
+    });
+
+    if (customUI == nullptr)
+    {
+        addAndMakeVisible (*genEditor);
+
+        auto button = std::make_unique<juce::TextButton> ("Window Size");
+        button->setTooltip ("How the window gets its size when it opens");
+        button->onClick = [this] { showWindowSizePage(); };
+        addAndMakeVisible (*button);
+        windowSizeButton = std::move (button);
+    }
+
+    setSize (800, 500);
+
+    visualiserFramerate = std::make_unique<VisualiserFramerate> ([this]
+    {
+        auto& levels = audioProcessor.genWrapper->outputPeakLevels;
+
+        for (int output = 0; output < 4 && output < (int) levels.size(); ++output)
+            updateVisualiser (output, levels[(size_t) output].load());
+    });
+    visualiserFramerate->startTimer (66);
+}
+
+ZelkAudioProcessorEditor::~ZelkAudioProcessorEditor()
+{
+    {
+        const juce::ScopedLock sl (editorLock);
+        stopTimer();
+    }
+
+    masterReference.clear();
+    // The page's tooltip window lives inside the editor and its panel refers to the handler: both go first.
+    windowSizePage.reset();
+    windowSizeButton.reset();
+    visualiserFramerate.reset();
+    windowHandler.reset();
+    genEditor.reset();
+}
+
+juce::File ZelkAudioProcessorEditor::getWindowSettingsFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Application Support")
+        .getChildFile ("Zelk Audio")
+        .getChildFile ("Hush - Sway Machine")
+        .getChildFile ("WindowSettings");
+}
+
+void ZelkAudioProcessorEditor::initialiseWindowHandler()
+{
+    const auto [width, height] = getBaseSize();
+    windowHandler = std::make_unique<ZelkAudio::PluginWindowHandler> (*this, getWindowSettingsFile(), width, height,
+                                                                      true, true, 0.4, 4.0);
+}
+
+void ZelkAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff23272a));
+}
+
+void ZelkAudioProcessorEditor::grabFocusWhenShowing()
+{
+    if (keyboardFocusGrabbed)
+        return;
+
+    if (isShowing() || isOnDesktop())
+    {
+        grabKeyboardFocus();
+        keyboardFocusGrabbed = true;
+        stopTimer();
+    }
+    else
+    {
+        startTimer (100);
+    }
+}
+
+void ZelkAudioProcessorEditor::resized()
+{
+    grabFocusWhenShowing();
+
+    if (genEditor->isVisible() && genEditor->getParentComponent() != nullptr)
+        genEditor->setBounds (0, 0, getWidth(), getHeight());
+
+    layoutOverlays();
+
+    if (windowHandler != nullptr)
+    {
+        const juce::ScopedLock sl (windowHandler->boundsLock);
+        windowHandler->startTimer (500);
+    }
+}
+
+void ZelkAudioProcessorEditor::layoutOverlays()
+{
+    if (windowSizeButton != nullptr)
+    {
+        // Bottom left: the bottom right holds the resizer corner.
+        windowSizeButton->setBounds (4, getHeight() - 26, 100, 22);
+        windowSizeButton->toFront (false);
+    }
+
+    if (windowSizePage != nullptr)
+    {
+        windowSizePage->setBounds (getLocalBounds());
+        windowSizePage->toFront (false);
+    }
+}
+
+void ZelkAudioProcessorEditor::timerCallback()
+{
+    if (! keyboardFocusGrabbed)
+    {
+        if (! isShowing() && ! isOnDesktop())
+        {
+            startTimer (100);
+            return;
+        }
+
+        grabKeyboardFocus();
+        keyboardFocusGrabbed = true;
+    }
+
+    stopTimer();
+}
+
+int ZelkAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
+{
+    const auto& names = audioProcessor.genWrapper->parameterNames;
+    const auto name = component.getName();
+
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return i;
+
+    return getUnlistedControlParameterIndex (component);
+}
+
+int ZelkAudioProcessorEditor::getUnlistedControlParameterIndex (juce::Component&) { return -1; }
+
+std::pair<int, int> ZelkAudioProcessorEditor::getBaseSize() { return { 500, 500 }; }
+
+void ZelkAudioProcessorEditor::updateVisualiser (int, float) {}
+
+void ZelkAudioProcessorEditor::showWindowSizePage()
+{
+    if (windowHandler == nullptr || windowSizePage != nullptr)
+        return;
+
+    juce::WeakReference<ZelkAudioProcessorEditor> weakThis (this);
+    auto page = std::make_unique<WindowSizePage> (*windowHandler, [weakThis]
+    {
+        if (auto* editor = weakThis.get())
+            editor->hideWindowSizePage();
+    });
+
+    windowSizePage = std::move (page);
+    addAndMakeVisible (*windowSizePage);
+    layoutOverlays();
+}
+
+void ZelkAudioProcessorEditor::hideWindowSizePage()
+{
+    windowSizePage.reset();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "editor/GenEditor.h"
+#include "editor/PluginWindowHandler.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class ZelkAudioProcessor;
+
+/** The maker's base for the plug-in editor. It builds the generic parameter panel (shown when there is no custom
+    content), remembers the window's size through a PluginWindowHandler created once the editor is constructed,
+    takes the keyboard focus once it is on screen and hands the kernel's output levels to updateVisualiser. */
+class ZelkAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                 private juce::Timer
+{
+public:
+    /** customUI is only tested for null: null shows the generic panel, anything else means the subclass adds its
+        own content (a product editor passes itself). */
+    ZelkAudioProcessorEditor (ZelkAudioProcessor& processorToEdit, juce::Component* customUI);
+    ~ZelkAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    /** Subclasses call this first in their own resized. */
+    void resized() override;
+    /** The index of the host parameter whose display name equals the component's name. */
+    int getControlParameterIndex (juce::Component& component) override;
+
+    /** The answer for a component that no parameter name matches. */
+    virtual int getUnlistedControlParameterIndex (juce::Component& component);
+    /** The editor's size at 100 %, width first; read once, after construction. */
+    virtual std::pair<int, int> getBaseSize();
+    /** Receives the level of each kernel output (0 to 3) of the last processed block, every 66 ms. */
+    virtual void updateVisualiser (int outputIndex, float peakLevel);
+
+    /** The window handler, or null until the initialisation after construction has run. */
+    ZelkAudio::PluginWindowHandler* getPluginWindowHandler() const noexcept { return windowHandler.get(); }
+
+    /** Where the window handler keeps its settings for this product. */
+    static juce::File getWindowSettingsFile();
+
+    /** Shows the window-size panel over the editor; a click beside the panel closes it. Does nothing before the
+        window handler exists. */
+    void showWindowSizePage();
+    /** Closes the window-size panel, if it is open. */
+    void hideWindowSizePage();
+    /** The open window-size page, or null. */
+    juce::Component* getWindowSizePage() const noexcept { return windowSizePage.get(); }
+
+protected:
+    std::unique_ptr<GenEditor> genEditor;
+    std::unique_ptr<ZelkAudio::PluginWindowHandler> windowHandler;
+    /** Left for subclasses to configure; never installed, so that the window handler's limits keep applying. */
+    juce::ComponentBoundsConstrainer sizeConstrainer;
+    juce::CriticalSection editorLock;
+    ZelkAudioProcessor& audioProcessor;
+
+private:
+    class VisualiserFramerate : public juce::Timer
+    {
+    public:
+        explicit VisualiserFramerate (std::function<void()> tick) : onTick (std::move (tick)) {}
+        ~VisualiserFramerate() override { stopTimer(); }
+        void timerCallback() override { if (onTick) onTick(); }
+
+    private:
+        std::function<void()> onTick;
+    };
+
+    void timerCallback() override;
+    void initialiseWindowHandler();
+    void grabFocusWhenShowing();
+    void layoutOverlays();
+
+    std::unique_ptr<VisualiserFramerate> visualiserFramerate;
+    bool keyboardFocusGrabbed = false;
+    std::unique_ptr<juce::Component> windowSizePage;
+    std::unique_ptr<juce::Button> windowSizeButton;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ZelkAudioProcessorEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelkAudioProcessorEditor)
+};

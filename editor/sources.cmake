@@ -1,0 +1,7 @@
+# The editor framework: the generic parameter panel, the editor base, the window handler and the window-size panel.
+target_sources(HushSwayMachine PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/GenEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ZelkAudioProcessorEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PluginWindowHandler.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowSizeManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowSizeLooks.cpp)

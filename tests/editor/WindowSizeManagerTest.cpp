@@ -1,0 +1,233 @@
+#include "tests/editor/EditorTestSupport.h"
+
+#include "editor/WindowSizeManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace hush::test;
+using ZelkAudio::WindowSizeManager;
+
+namespace
+{
+    struct WindowSizePanelFixture : ::testing::Test
+    {
+        ScopedTemporaryHome home;
+        HushSwayMachineAudioProcessor processor;
+        std::unique_ptr<ProductSizedEditor> editor;
+        std::unique_ptr<WindowSizeManager> panel;
+
+        juce::File settings = ZelkAudioProcessorEditor::getWindowSettingsFile();
+        juce::File fixedSize = settings.getSiblingFile ("WindowSettings_Fixed");
+
+        ~WindowSizePanelFixture() override
+        {
+            panel.reset();
+            editor.reset();
+        }
+
+        ZelkAudio::PluginWindowHandler& openEditor()
+        {
+            editor = std::make_unique<ProductSizedEditor> (processor);
+            dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; });
+            dispatchFor (20);
+            return *editor->getPluginWindowHandler();
+        }
+
+        WindowSizeManager& openPanel()
+        {
+            panel = std::make_unique<WindowSizeManager> (*editor->getPluginWindowHandler());
+            editor->addAndMakeVisible (*panel);
+            panel->setBounds (0, 200, 786, 60);
+            dispatchUntil ([&] { return panel->isInitialised(); });
+            return *panel;
+        }
+
+        void writeSettings (const juce::String& text)
+        {
+            settings.getParentDirectory().createDirectory();
+            settings.replaceWithText (text);
+        }
+
+        bool locked() const { return (permissionBits (settings) & 0222) == 0; }
+
+        void type (const juce::String& text)
+        {
+            panel->sizeBox.setText (text, juce::sendNotificationAsync);
+            dispatchFor (50);
+        }
+    };
+}
+
+TEST_F (WindowSizePanelFixture, ChosenSizesResizeTheEditorAndBecomeTheFixedSize)
+{
+    struct Case { int itemId; int width, height; const char* text; };
+
+    const Case cases[] = {
+        { 5, 1179, 480, "150%" },
+        { 4, 982, 400, "125%" },  // 982.5 is truncated
+        { 2, 589, 240, "75%" },
+    };
+
+    openEditor();
+    openPanel();
+    panel->buttonClicked (&panel->fixedToggle);
+
+    for (const auto& c : cases)
+    {
+        panel->sizeBox.setSelectedId (c.itemId);
+        dispatchFor (50);
+
+        EXPECT_EQ (editor->getWidth(), c.width) << c.text;
+        EXPECT_EQ (editor->getHeight(), c.height) << c.text;
+        EXPECT_EQ (panel->sizeBox.getText(), c.text);
+        EXPECT_EQ (fixedSize.loadFileAsString(), juce::String (c.text).upToFirstOccurrenceOf ("%", false, false));
+        EXPECT_EQ (settings.loadFileAsString(), editor->getScreenBounds().toString());
+        EXPECT_TRUE (locked());
+    }
+}
+
+TEST_F (WindowSizePanelFixture, TypedSizesAreNormalisedAndClamped)
+{
+    struct Case { const char* typed; const char* shown; int width, height; };
+
+    const Case cases[] = {
+        { "175", "175%", 1375, 560 },
+        { "1%5", "50%", 393, 160 },
+        { "999%", "400%", 3144, 1280 },
+        { "%", "50%", 393, 160 },
+    };
+
+    openEditor();
+    openPanel();
+    panel->buttonClicked (&panel->fixedToggle);
+
+    for (const auto& c : cases)
+    {
+        type (c.typed);
+        EXPECT_EQ (panel->sizeBox.getText(), c.shown) << c.typed;
+        EXPECT_EQ (editor->getWidth(), c.width) << c.typed;
+        EXPECT_EQ (editor->getHeight(), c.height) << c.typed;
+    }
+
+    type ("175");
+    EXPECT_EQ (panel->sizeBox.getSelectedId(), 0); // no item ticked
+}
+
+TEST_F (WindowSizePanelFixture, AnUnlockedFileShowsDynamicWithTheRememberedPercentage)
+{
+    writeSettings ("0 0 943 384");
+    openEditor();
+    openPanel();
+
+    EXPECT_TRUE (panel->dynamicToggle.getToggleState());
+    EXPECT_FALSE (panel->fixedToggle.getToggleState());
+    EXPECT_FALSE (panel->sizeBox.isVisible());
+    EXPECT_EQ (panel->sizeBox.getText(), "120%");
+    EXPECT_FALSE (locked());
+
+    // A fixed-size file beside an unlocked bounds file is left alone.
+    fixedSize.replaceWithText ("150");
+    panel->buttonClicked (&panel->dynamicToggle);
+    EXPECT_TRUE (fixedSize.existsAsFile());
+}
+
+TEST_F (WindowSizePanelFixture, ALockedFileShowsFixedAndStoresTheCurrentPercentage)
+{
+    writeSettings ("0 0 943 384");
+    setPermissionBits (settings, 0444);
+    openEditor();
+    openPanel();
+
+    EXPECT_TRUE (panel->fixedToggle.getToggleState());
+    EXPECT_TRUE (panel->sizeBox.isVisible());
+    EXPECT_EQ (fixedSize.loadFileAsString(), "120");
+    EXPECT_EQ (panel->sizeBox.getText(), "120%");
+    EXPECT_TRUE (locked());
+}
+
+TEST_F (WindowSizePanelFixture, SwitchingModesLocksAndUnlocks)
+{
+    openEditor();
+    openPanel();
+    ASSERT_TRUE (panel->dynamicToggle.getToggleState());
+
+    panel->fixedToggle.triggerClick();
+    dispatchFor (50);
+    EXPECT_TRUE (locked());
+    EXPECT_EQ (fixedSize.loadFileAsString(), "100");
+
+    // Clicking the toggle that is on runs its mode again.
+    editor->setSize (900, 366);
+    panel->fixedToggle.triggerClick();
+    dispatchFor (50);
+    EXPECT_TRUE (panel->fixedToggle.getToggleState());
+    EXPECT_EQ (fixedSize.loadFileAsString(), "115");
+    EXPECT_EQ (editor->getWidth(), 903);
+
+    panel->dynamicToggle.triggerClick();
+    dispatchFor (50);
+    EXPECT_FALSE (locked());
+    EXPECT_FALSE (fixedSize.exists());
+    EXPECT_TRUE (editor->getPluginWindowHandler()->isThreadRunning());
+    EXPECT_FALSE (panel->sizeBox.isVisible());
+}
+
+TEST_F (WindowSizePanelFixture, ThePanelRetriesUntilItIsInsideAnEditor)
+{
+    openEditor();
+    panel = std::make_unique<WindowSizeManager> (*editor->getPluginWindowHandler());
+    EXPECT_FALSE (panel->isInitialised());
+
+    // Long enough to use up the quick retries; the slow ones still find the editor.
+    dispatchFor (100);
+    EXPECT_FALSE (panel->isInitialised());
+    editor->addAndMakeVisible (*panel);
+    EXPECT_TRUE (dispatchUntil ([&] { return panel->isInitialised(); }));
+    EXPECT_TRUE (panel->dynamicToggle.getToggleState());
+}
+
+TEST_F (WindowSizePanelFixture, APanelOutlivingItsHandlerDoesNothing)
+{
+    openEditor();
+    openPanel();
+    editor->removeChildComponent (panel.get());
+    editor.reset();
+
+    panel->buttonClicked (&panel->fixedToggle);
+    panel->applySizeFromComboBox();
+    EXPECT_FALSE (fixedSize.exists());
+    EXPECT_EQ (panel->getCurrentPercentage(), 100);
+}
+
+TEST(WindowSizeTooltips, TooltipsSitBesideTheMouseAwayFromTheCentre)
+{
+    juce::Component parent;
+    ZelkAudio::WindowSizeTooltips tooltips (&parent);
+    const juce::Rectangle<int> area (0, 0, 800, 500);
+    const juce::String tip = "Opens at fixed size. Adjustable, but reverts on reopen.";
+    const auto first = tooltips.getTooltipBounds (tip, { 100, 100 }, area);
+    const juce::Point<int> size (first.getWidth(), first.getHeight());
+
+    struct Case { juce::Point<int> mouse; int x, y; };
+
+    const Case cases[] = {
+        { { 100, 100 }, 124, 106 },
+        { { 700, 100 }, 700 - size.x - 12, 106 },
+        { { 100, 400 }, 124, 400 - size.y - 6 },
+        { { 700, 400 }, 700 - size.x - 12, 400 - size.y - 6 },
+        { { 795, 5 }, 795 - size.x - 12, 11 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto bounds = tooltips.getTooltipBounds (tip, c.mouse, area);
+        EXPECT_EQ (bounds.getPosition(), juce::Point<int> (c.x, c.y)) << c.mouse.toString();
+        EXPECT_TRUE (area.contains (bounds));
+    }
+
+    juce::ToggleButton dynamic ("Dynamic"), fixed ("Fixed");
+    juce::Component other ("Dynamic");
+    EXPECT_TRUE (tooltips.getTipFor (dynamic).startsWith ("Opens at last set size."));
+    EXPECT_TRUE (tooltips.getTipFor (fixed).startsWith ("Opens at fixed size."));
+    EXPECT_TRUE (tooltips.getTipFor (other).isEmpty());
+}

@@ -1,0 +1,161 @@
+#include "tests/controls/MouseEvents.h"
+#include "tests/editor/EditorTestSupport.h"
+
+#include "editor/WindowSizeManager.h"
+#include "engine/gen/GenWrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace hush::test;
+
+namespace
+{
+    struct EditorBaseFixture : ::testing::Test
+    {
+        ScopedTemporaryHome home;
+        HushSwayMachineAudioProcessor processor;
+
+        juce::File settings() const { return ZelkAudioProcessorEditor::getWindowSettingsFile(); }
+    };
+
+    struct RecordingEditor : ProductSizedEditor
+    {
+        using ProductSizedEditor::ProductSizedEditor;
+
+        void updateVisualiser (int outputIndex, float peakLevel) override { calls.push_back ({ outputIndex, peakLevel }); }
+        int getUnlistedControlParameterIndex (juce::Component&) override { return 77; }
+
+        std::vector<std::pair<int, float>> calls;
+    };
+}
+
+TEST_F (EditorBaseFixture, WithoutCustomContentTheGenericPanelFillsTheEditor)
+{
+    ZelkAudioProcessorEditor editor (processor, nullptr);
+
+    EXPECT_EQ (editor.getPluginWindowHandler(), nullptr);
+    auto* panel = editor.getChildComponent (0);
+    ASSERT_NE (dynamic_cast<GenEditor*> (panel), nullptr);
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 800, 500));
+
+    // The base size is 500 x 500; the file is created at the first opening.
+    ASSERT_TRUE (dispatchUntil ([&] { return editor.getPluginWindowHandler() != nullptr; }));
+    EXPECT_TRUE (settings().existsAsFile());
+    EXPECT_EQ (settings().getFullPathName(),
+               home.folder.getFullPathName() + "/.config/Application Support/Zelk Audio/Hush - Sway Machine/WindowSettings");
+    EXPECT_EQ (editor.getWidth(), 500);
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 500, 500));
+}
+
+TEST_F (EditorBaseFixture, WithCustomContentTheControlsExistButTheGenericPanelIsNotShown)
+{
+    RecordingEditor editor (processor);
+
+    for (auto* child : editor.getChildren())
+        EXPECT_EQ (dynamic_cast<GenEditor*> (child), nullptr);
+
+    // The deferred initialisation sees the subclass's base size.
+    ASSERT_TRUE (dispatchUntil ([&] { return editor.getPluginWindowHandler() != nullptr; }));
+    EXPECT_EQ (editor.getPluginWindowHandler()->baseWidth, 786);
+    EXPECT_EQ (editor.getBounds().getWidth(), 786);
+    EXPECT_EQ (editor.getBounds().getHeight(), 320);
+}
+
+TEST_F (EditorBaseFixture, AnEditorDeletedBeforeItsInitialisationTouchesNoFile)
+{
+    {
+        ZelkAudioProcessorEditor editor (processor, nullptr);
+    }
+
+    dispatchFor (50);
+    EXPECT_FALSE (settings().getParentDirectory().exists());
+}
+
+TEST_F (EditorBaseFixture, EveryResizeRestartsTheSaveCountdownAndOneSaveFollows)
+{
+    RecordingEditor editor (processor);
+    ASSERT_TRUE (dispatchUntil ([&] { return editor.getPluginWindowHandler() != nullptr; }));
+    auto& handler = *editor.getPluginWindowHandler();
+    handler.stopTimer();
+
+    for (int width = 800; width < 900; width += 20)
+        editor.setSize (width, 340);
+
+    EXPECT_TRUE (handler.isTimerRunning());
+    EXPECT_TRUE (dispatchUntil ([&] { return settings().loadFileAsString() == editor.getScreenBounds().toString(); }));
+}
+
+TEST_F (EditorBaseFixture, ComponentsMapToTheParameterOfTheSameDisplayName)
+{
+    RecordingEditor editor (processor);
+    const auto& names = processor.genWrapper->parameterNames;
+
+    juce::Component third (names[2]), otherCase (names[2].toUpperCase()), unknown ("Nothing");
+    EXPECT_EQ (editor.getControlParameterIndex (third), 2);
+    EXPECT_EQ (editor.getControlParameterIndex (otherCase), 77);
+    EXPECT_EQ (editor.getControlParameterIndex (unknown), 77);
+
+    ZelkAudioProcessorEditor base (processor, nullptr);
+    EXPECT_EQ (base.getControlParameterIndex (unknown), -1);
+
+    // The generic panel's controls carry their parameters' names.
+    GenEditor& panel = dynamic_cast<GenEditor&> (*base.getChildComponent (0));
+    EXPECT_EQ (base.getControlParameterIndex (*panel.sliders[0]), names.indexOf (panel.sliders[0]->getName()));
+}
+
+TEST_F (EditorBaseFixture, TheLevelHookHandsOverTheFourOutputsInOrder)
+{
+    auto& levels = processor.genWrapper->outputPeakLevels;
+
+    for (size_t i = 0; i < 4; ++i)
+        levels[i].store (0.25f * (float) (i + 1));
+
+    RecordingEditor editor (processor);
+    ASSERT_TRUE (dispatchUntil ([&] { return editor.calls.size() >= 8; }));
+
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (editor.calls[i].first, (int) (i % 4));
+        EXPECT_FLOAT_EQ (editor.calls[i].second, 0.25f * (float) (i % 4 + 1));
+    }
+}
+
+TEST_F (EditorBaseFixture, TheWindowSizePageOpensOverTheEditorAndClosesOnAClickBeside)
+{
+    ZelkAudioProcessorEditor editor (processor, nullptr);
+    editor.showWindowSizePage();
+    EXPECT_EQ (editor.getWindowSizePage(), nullptr); // no handler yet
+
+    ASSERT_TRUE (dispatchUntil ([&] { return editor.getPluginWindowHandler() != nullptr; }));
+    editor.showWindowSizePage();
+    auto* page = editor.getWindowSizePage();
+    ASSERT_NE (page, nullptr);
+    EXPECT_EQ (page->getBounds(), editor.getLocalBounds());
+
+    auto* panel = dynamic_cast<ZelkAudio::WindowSizeManager*> (page->getChildComponent (0));
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (dispatchUntil ([&] { return panel->isInitialised(); }));
+
+    page->mouseDown (mouseEvent (*page, { 5.0f, 5.0f }, leftButton));
+    EXPECT_TRUE (dispatchUntil ([&] { return editor.getWindowSizePage() == nullptr; }));
+}
+
+TEST_F (EditorBaseFixture, EditorsComeAndGoWhileTheirWorkersSave)
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        auto editor = std::make_unique<ZelkAudioProcessorEditor> (processor, nullptr);
+        dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; });
+        editor->setSize (600 + i, 600 + i);
+        editor->getPluginWindowHandler()->timerCallback();
+
+        if (i % 2 == 0)
+            editor->showWindowSizePage();
+
+        editor.reset();
+    }
+
+    SUCCEED();
+}
