@@ -1,5 +1,6 @@
 #include "HushSwayMachineAudioProcessor.h"
 
+#include "editor/ZelkAudioProcessorEditor.h"
 #include "engine/gen/GenWrapper.h"
 
 HushSwayMachineAudioProcessor::HushSwayMachineAudioProcessor()
@@ -23,52 +24,24 @@ void HushSwayMachineAudioProcessor::prepareToPlay (double sampleRate, int sample
 
 void HushSwayMachineAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    auto& scope = oscilloscopeProcessor;
-
     forEachPreparedChunk (buffer, [&] (juce::AudioBuffer<float>& piece)
     {
         // Never more than the capture buffer holds, whatever the host sends.
-        lastBlockLength = juce::jmin (piece.getNumSamples(), scope.captureBuffer.getNumSamples());
-
-        if (scope.captureSlots.size() == 2)
-        {
-            scope.captureArmed = true;
-            scope.captureChannelCount = 2;
-            scope.captureLength = lastBlockLength;
-        }
-
+        lastBlockLength = oscilloscopeProcessor.beginCapture (piece.getNumSamples());
         ZelkAudioProcessor::processBlock (piece, midi);
-
-        if (scope.captureArmed)
-        {
-            const float* channels[2] = { scope.captureBuffer.getReadPointer (0), scope.captureBuffer.getReadPointer (1) };
-            scope.channelInfo.pushSamples (channels, scope.captureChannelCount, scope.captureLength, blockPlayHead());
-            scope.captureArmed = false;
-        }
+        oscilloscopeProcessor.pushCapture (blockPlayHead());
     });
 }
 
 void HushSwayMachineAudioProcessor::genOutputCallback (int outputIndex, juce::AudioBuffer<float>& output)
 {
-    auto& scope = oscilloscopeProcessor;
-
-    if (outputIndex < 2 || ! scope.captureArmed)
-        return;
-
-    const int slot = outputIndex - 2;
-
-    if (slot >= scope.captureSlots.size() || slot >= scope.captureBuffer.getNumChannels())
-        return;
-
-    const int length = juce::jmin (lastBlockLength, output.getNumSamples(), scope.captureBuffer.getNumSamples());
-
-    if (length > 0 && output.getNumChannels() > 0)
-        scope.captureBuffer.copyFrom (slot, 0, output, 0, 0, length);
+    oscilloscopeProcessor.captureOutput (outputIndex, output, lastBlockLength);
 }
 
 juce::AudioProcessorEditor* HushSwayMachineAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    // Until the product has its own panel, the editor base shows the generic one.
+    return new ZelkAudioProcessorEditor (*this, nullptr);
 }
 
 bool HushSwayMachineAudioProcessor::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layouts) const

@@ -1,56 +1,75 @@
 #include "OscilloscopeProcessor.h"
 
+#include "OscilloscopeTestRunner.h"
+
 namespace ZelkAudio::Oscilloscope
 {
-    ChannelInfo::ChannelInfo (Processor& o) : owner (o) {}
-
-    void ChannelInfo::setChannelCounts (int groups, int perGroup)
+    namespace
     {
-        const juce::ScopedLock lock (bufferLock);
-        groupCount = groups;
-        channelsPerGroup = perGroup;
-        channelCount = groups * perGroup;
+        constexpr int productChannelCount = 2;
     }
 
-    void ChannelInfo::resizeBuffers()
-    {
-        const juce::ScopedLock lock (bufferLock);
-        pushCount = 0;
-        lastPushLength = 0;
-    }
-
-    void ChannelInfo::pushSamples (const float* const*, int, int numSamples, juce::AudioPlayHead*)
-    {
-        const juce::ScopedTryLock lock (bufferLock);
-
-        if (! lock.isLocked())
-            return;
-
-        ++pushCount;
-        lastPushLength = numSamples;
-    }
-
-    //==============================================================================
     Processor::Processor() : channelInfo (*this)
     {
-        channelInfo.setChannelCounts (2, 1);
+        OscilloscopeTestRunner::runOncePerProcess();
+        channelInfo.setChannelCounts (productChannelCount, 1);
     }
 
     Processor::~Processor() = default;
 
     void Processor::prepare (double sampleRate, int samplesPerBlock)
     {
-        channelInfo.sampleRate = sampleRate;
-        channelInfo.minimumFill = juce::jmax (1024, 3 * samplesPerBlock);
-        channelInfo.resizeBuffers();
+        samplesPerBlock = juce::jmax (0, samplesPerBlock);
+        channelInfo.prepare (sampleRate, samplesPerBlock);
 
         captureSlots.clearQuick();
-        for (int i = 0; i < channelInfo.channelCount; ++i)
-            captureSlots.add (nullptr);
+        captureSlots.insertMultiple (0, nullptr, channelInfo.channelCount);
 
         if (captureBuffer.getNumChannels() != channelInfo.channelCount || captureBuffer.getNumSamples() != samplesPerBlock)
             captureBuffer.setSize (channelInfo.channelCount, samplesPerBlock);
 
         captureBuffer.clear();
+    }
+
+    int Processor::beginCapture (int numSamples) noexcept
+    {
+        const auto length = juce::jlimit (0, captureBuffer.getNumSamples(), numSamples);
+
+        if (captureSlots.size() == productChannelCount)
+        {
+            captureArmed = true;
+            captureChannelCount = productChannelCount;
+            captureLength = length;
+        }
+
+        return length;
+    }
+
+    void Processor::captureOutput (int outputIndex, const juce::AudioBuffer<float>& output, int numSamples) noexcept
+    {
+        if (outputIndex < firstCapturedOutput || ! captureArmed)
+            return;
+
+        const int slot = outputIndex - firstCapturedOutput;
+
+        if (slot >= captureSlots.size() || slot >= captureBuffer.getNumChannels() || output.getNumChannels() < 1)
+            return;
+
+        const auto length = juce::jmin (numSamples, output.getNumSamples(), captureBuffer.getNumSamples());
+
+        if (length > 0)
+            captureBuffer.copyFrom (slot, 0, output, 0, 0, length);
+    }
+
+    void Processor::pushCapture (juce::AudioPlayHead* playHead) noexcept
+    {
+        if (! captureArmed)
+            return;
+
+        captureBuffer.setNotClear();
+        channelInfo.pushSamples (captureBuffer.getArrayOfReadPointers(),
+                                 juce::jmin (captureChannelCount, captureBuffer.getNumChannels()),
+                                 captureLength, playHead);
+        captureArmed = false;
     }
 }

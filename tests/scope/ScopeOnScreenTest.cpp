@@ -1,0 +1,163 @@
+// The scope on a real desktop window (under Xvfb): refresh callbacks arrive, and the two warble traces appear inside
+// the trace area while audio with a playing transport runs through the product processor.
+
+#include "ScopeTestSupport.h"
+
+#include "engine/HushSwayMachineAudioProcessor.h"
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <thread>
+
+using namespace scope_test;
+
+namespace
+{
+    // Outside a JUCE application nothing handles X errors, and Xvfb answers one of the window set-up requests with
+    // BadAtom, which would end the process. JUCE loads the same libX11, so a handler set here is the one it meets.
+    void tolerateXErrors()
+    {
+        using Handler = int (*) (void* display, void* event);
+        using SetHandler = Handler (*) (Handler);
+
+        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
+            if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+                setHandler ([] (void*, void*) { return 0; });
+    }
+
+    juce::Image loadArt (const char* name, juce::Colour fallback)
+    {
+        const auto file = juce::File (HUSH_SCOPE_ART_DIR).getChildFile (name);
+        auto image = juce::ImageFileFormat::loadFrom (file);
+
+        if (image.isValid())
+            return image;
+
+        image = juce::Image (juce::Image::ARGB, 456, 272, true);
+        image.clear (image.getBounds(), fallback);
+        return image;
+    }
+
+    /** Stands in for the main panel: owns the display, gives it the artwork, colours and insets, lays it out. */
+    struct PanelStandIn : juce::Component
+    {
+        explicit PanelStandIn (Processor& scope) : display (scope)
+        {
+            addAndMakeVisible (display);
+            display.backgroundImage = loadArt ("Display_BG.png", juce::Colour (0xff1a1714));
+            display.updateAspectRatio();
+            display.foregroundImage = loadArt ("Display_Shine.png", juce::Colours::white.withAlpha (0.05f));
+            display.updateAspectRatio();
+            display.resized();
+            scope.channelInfo.channels[0]->colour = firstTraceColour;
+            scope.channelInfo.channels[1]->colour = secondTraceColour;
+            display.insets = juce::BorderSize<float> (0.07f, 0.02f, 0.07f, 0.02f);
+            display.resized();
+            setSize (1000, 600);
+        }
+
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff202020)); }
+
+        void resized() override
+        {
+            display.setBounds (44, 28, 912, 544);   // the panel's 456 x 272 at twice the size
+            for (auto* channel : display.channelInfo->channels)
+                channel->lineThickness = 0.005f * (float) getHeight();
+        }
+
+        Display display;
+    };
+
+    int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (isNear (image.getPixelAt (x, y), colour, 24))
+                    ++count;
+        return count;
+    }
+}
+
+TEST (ScopeOnScreen, DrawsBothWarbleTracesInsideTheInsetsWhileAudioRuns)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+
+    tolerateXErrors();
+
+    hush::host::PluginHost host;
+    host.playHead().bpm = 120.0;
+    host.playHead().timeSignature = juce::AudioPlayHead::TimeSignature { 4, 4 };
+    host.playHead().timeInSamples = 0;
+    host.playHead().ppqPosition = 0.0;
+    host.playHead().playing = true;
+    host.setParameter ("warble", 100.0f);
+    host.setParameter ("warblewidth", 100.0f);
+    host.prepare (48000.0, 480);
+
+    auto& scope = dynamic_cast<HushSwayMachineAudioProcessor&> (host.processor()).oscilloscopeProcessor;
+    PanelStandIn panel (scope);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    auto& display = panel.display;
+
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 480);   // 10 ms at 48 kHz, delivered in real time
+        auto next = std::chrono::steady_clock::now();
+
+        while (! stop.load())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 480; ++i)
+                    block.setSample (ch, i, 0.2f * std::sin ((float) i * 0.1f));
+
+            host.processBlock (block);
+            next += std::chrono::milliseconds (10);
+            std::this_thread::sleep_until (next);
+        }
+    });
+
+    // A couple of sweeps' worth of refreshes; slower builds (sanitizers) get more time to reach them.
+    const auto start = juce::Time::getMillisecondCounter();
+    while (juce::Time::getMillisecondCounter() - start < 2500
+           || (display.getRefreshCount() < 30 && juce::Time::getMillisecondCounter() - start < 20000))
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    stop = true;
+    audio.join();
+
+    EXPECT_GE (display.getRefreshCount(), 30) << "refresh callbacks from the window's display";
+
+    const auto picture = display.createComponentSnapshot (display.getLocalBounds());
+
+    if (const auto path = juce::SystemStats::getEnvironmentVariable ("HUSH_SCOPE_SNAPSHOT", {}); path.isNotEmpty())
+    {
+        juce::File file (path);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (picture, out);
+    }
+
+    const auto traceArea = display.getTraceArea();
+    const auto inside = traceArea.reduced (1.0f).getSmallestIntegerContainer().getIntersection (picture.getBounds());
+    EXPECT_GT (countNear (picture, inside, juce::Colour (firstTraceColour)), 200);
+    EXPECT_GT (countNear (picture, inside, juce::Colour (secondTraceColour)), 200);
+
+    // Outside the trace area the picture is the artwork alone: the same as with the traces wiped.
+    scope.channelInfo.renderImage.clear (scope.channelInfo.renderImage.getBounds());
+    const auto artwork = display.createComponentSnapshot (display.getLocalBounds());
+    const auto keepOut = traceArea.expanded (1.0f).getSmallestIntegerContainer();
+    int differing = 0;
+
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (! keepOut.contains (x, y) && picture.getPixelAt (x, y) != artwork.getPixelAt (x, y))
+                ++differing;
+
+    EXPECT_EQ (differing, 0);
+}
