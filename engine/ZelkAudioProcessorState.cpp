@@ -1,19 +1,129 @@
 #include "ZelkAudioProcessor.h"
 
+#include "StateStream.h"
 #include "engine/gen/GenWrapper.h"
 #include "presets/ZelkPresets.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+    // A preset file larger than this is not something the preset manager wrote; reading it would only stall the
+    // thread that restores the session.
+    constexpr std::uintmax_t maximumPresetFileBytes = 1024 * 1024;
+
+    // Counts the restores running on this thread: the preset that a session names is restored from inside the
+    // session's restore, and that inner restore must never load a preset of its own.
+    thread_local int restoresInProgress = 0;
+
+    struct RestoreScope
+    {
+        RestoreScope() noexcept { ++restoresInProgress; }
+        ~RestoreScope() noexcept { --restoresInProgress; }
+    };
+
+    // Only a regular file (a FIFO or a device would block the reader or never end) with the preset extension and
+    // a preset's size is worth loading.
+    bool isLoadablePresetFile (const juce::String& path, const juce::String& presetExtension)
+    {
+        if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+            return false;
+
+        const juce::File file (path);
+
+        if (! file.hasFileExtension (presetExtension))
+            return false;
+
+        std::error_code error;
+        const std::filesystem::path fsPath (file.getFullPathName().toStdString());
+
+        if (! std::filesystem::is_regular_file (fsPath, error) || error)
+            return false;
+
+        const auto size = std::filesystem::file_size (fsPath, error);
+        return ! error && size <= maximumPresetFileBytes;
+    }
+
+    // The installed parameter tree is written back by every later save, one level further down, beside the preset
+    // properties and with a PARAM child added for each parameter it lacks. It must leave room for all that under
+    // the stream limits, or the next restore of such a save would be refused and the session lost.
+    bool fitsIntoLaterSaves (const juce::ValueTree& parameterTree, int numParameters)
+    {
+        juce::MemoryOutputStream stream;
+        parameterTree.writeToStream (stream);
+
+        // The properties node with a preset path of the longest length Linux allows, and an added PARAM child per
+        // parameter with an ID and a value.
+        constexpr std::size_t bytesBesideParameters = 128 + 4096;
+        constexpr std::size_t bytesPerAddedParameter = 64;
+
+        StateStream::Limits limits;
+        limits.maxBytes -= bytesBesideParameters + bytesPerAddedParameter * (std::size_t) numParameters;
+        limits.maxDepth -= 1;
+        limits.maxItems -= (std::size_t) (4 + 3 * numParameters);
+
+        return StateStream::check (stream.getData(), stream.getDataSize(), limits) == StateStream::Verdict::ok;
+    }
+
+    // JUCE writes a number as text through a conversion to int, which is undefined for NaN and infinity, and the
+    // parameter state writes every "id" as text. No property of the state has a use for such a number, so it is
+    // dropped wherever it appears. The tree has been checked to be shallow, so the recursion is too.
+    void removeNonFiniteProperties (juce::ValueTree& tree)
+    {
+        for (int i = tree.getNumProperties(); --i >= 0;)
+        {
+            const auto name = tree.getPropertyName (i);
+            const auto& value = tree.getProperty (name);
+
+            if (value.isDouble() && ! std::isfinite (static_cast<double> (value)))
+                tree.removeProperty (name, nullptr);
+        }
+
+        for (auto child : tree)
+            removeNonFiniteProperties (child);
+    }
+
+    // A non-finite value would reach the parameter, the kernel and every later save. Such an entry keeps the value
+    // the parameter had before the restore began; the rest of the state is still restored.
+    void replaceNonFiniteValues (juce::ValueTree& parameterTree, juce::AudioProcessorValueTreeState& parameters)
+    {
+        static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+        for (auto child : parameterTree)
+        {
+            if (! child.hasProperty (valueProperty))
+                continue;
+
+            const auto value = static_cast<float> (static_cast<double> (child.getProperty (valueProperty)));
+
+            if (std::isfinite (value))
+                continue;
+
+            // Only a text can name a parameter; turning anything else into text may not even be defined.
+            const auto& id = child.getProperty (idProperty);
+
+            if (auto* current = id.isString() ? parameters.getRawParameterValue (id.toString()) : nullptr)
+                child.setProperty (valueProperty, current->load(), nullptr);
+            else
+                child.removeProperty (valueProperty, nullptr);
+        }
+    }
+}
 
 void ZelkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::ValueTree root ("ZelkyParamTree");
     juce::ValueTree properties ("ZelkyProperties");
 
-    properties.setProperty ("currentlySelectedPreset", presets->currentPresetFile.getFullPathName(), nullptr);
-    properties.setProperty ("currentlySelectedPresetModified", presets->currentPresetModified, nullptr);
+    properties.setProperty ("currentlySelectedPreset", presets->getCurrentPresetFile().getFullPathName(), nullptr);
+    properties.setProperty ("currentlySelectedPresetModified", presets->currentPresetModified.load(), nullptr);
     root.appendChild (properties, nullptr);
 
     // The parameter state's own tree is only brought up to date on a message-thread timer; a copy taken now holds
-    // every parameter's current value.
+    // every parameter's current value, also when the host saves on another thread or before the timer has run.
     root.appendChild (genWrapper->parameters.copyState(), nullptr);
 
     if (genWrapper->internals.getNumChildren() > 0)
@@ -28,45 +138,69 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    const auto tree = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);
+    // JUCE's reader trusts every count in the data and recurses once per level; hostile or corrupt bytes must be
+    // refused before it sees them.
+    if (StateStream::check (data, (size_t) sizeInBytes) != StateStream::Verdict::ok)
+        return;
+
+    auto tree = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);
 
     if (! tree.isValid())
         return;
 
+    const RestoreScope restoreScope;
+    auto& parameters = genWrapper->parameters;
+
+    // Everything is checked before anything changes, so a refused state leaves the processor as it was.
+    auto acceptParameterTree = [&] (juce::ValueTree& parameterTree)
+    {
+        replaceNonFiniteValues (parameterTree, parameters);
+        removeNonFiniteProperties (parameterTree);
+        return fitsIntoLaterSaves (parameterTree, getParameters().size());
+    };
+
     if (! tree.hasType ("ZelkyParamTree"))
     {
-        if (tree.hasType ("PARAMS"))
-            genWrapper->parameters.replaceState (tree);
+        // A bare parameter tree, as the factory presets hold it. Any other tree would become the parameter state
+        // and break every later save.
+        if (tree.hasType ("PARAMS") && acceptParameterTree (tree))
+            parameters.replaceState (tree);
 
         return;
     }
 
-    presets->initialPresetPending = false;
-
     const auto properties = tree.getChildWithName ("ZelkyProperties");
-    const auto params = tree.getChildWithName ("PARAMS");
+    auto params = tree.getChildWithName ("PARAMS");
     const auto savedInternals = tree.getChildWithName ("PluginSpecificInternals");
+
+    if (params.isValid() && ! acceptParameterTree (params))
+        return;
+
+    removeNonFiniteProperties (tree);
+
+    presets->initialPresetPending = false;
 
     if (params.isValid())
     {
-        if (properties.isValid())
+        if (properties.isValid() && restoresInProgress == 1)
         {
             const auto path = properties.getProperty ("currentlySelectedPreset").toString();
             const bool savedModified = properties.getProperty ("currentlySelectedPresetModified", false);
 
-            if (path.isNotEmpty() && juce::File::isAbsolutePath (path))
+            // The preset goes first and the session's own values are applied over it, so the session sounds as it
+            // was saved even when the preset file has changed since, and the preset bar still names the file.
+            if (isLoadablePresetFile (path, presets->presetExtension))
             {
                 const juce::File file (path);
+                presets->loadCurrentStateFromPreset (file, true);
 
-                if (file.exists())
-                {
-                    presets->loadCurrentStateFromPreset (file, true);
+                // A file that turned out not to be a preset leaves the previous current preset, whose flag stays.
+                if (presets->getCurrentPresetFile() == file)
                     presets->currentPresetModified = savedModified;
-                }
             }
         }
 
-        genWrapper->parameters.replaceState (params);
+        parameters.replaceState (params);
     }
 
     if (savedInternals.isValid())
@@ -74,9 +208,10 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         for (const auto& saved : savedInternals)
         {
             auto current = genWrapper->internals.getChildWithName (saved.getType());
+            const auto value = saved.getProperty ("value");
 
-            if (current.isValid())
-                current.setProperty ("value", saved.getProperty ("value"), nullptr);
+            if (current.isValid() && std::isfinite (static_cast<double> (value)))
+                current.setProperty ("value", value, nullptr);
         }
     }
 }

@@ -1,0 +1,80 @@
+// libFuzzer target: every input is handed to setStateInformation as a host would hand over a saved chunk.
+// Besides crashes, hangs and memory errors, it stops on any restore that leaves a parameter or a kernel value
+// that is not finite, on a refused chunk that changed the state, and on a save that cannot be restored.
+
+#include "engine/HushSwayMachineAudioProcessor.h"
+#include "engine/StateStream.h"
+#include "engine/gen/GenWrapper.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+    struct Fixture
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        HushSwayMachineAudioProcessor processor;
+    };
+
+    Fixture& fixture()
+    {
+        // Built once: a processor per input would spend the run constructing kernels. Never destroyed, as
+        // libFuzzer may exit from any thread.
+        static auto* instance = new Fixture();
+        return *instance;
+    }
+
+    [[noreturn]] void fail (const char* what)
+    {
+        std::fprintf (stderr, "state fuzzer: %s\n", what);
+        std::abort();
+    }
+
+    juce::MemoryBlock save (juce::AudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    void checkValuesAreFinite (HushSwayMachineAudioProcessor& processor)
+    {
+        for (auto* parameter : processor.getParameters())
+            if (! std::isfinite (parameter->getValue()))
+                fail ("a parameter holds a value that is not finite");
+
+        for (int i = 0; i < GenState::kNumParams; ++i)
+            if (! std::isfinite (processor.genWrapper->getKernelParameter (i)))
+                fail ("a kernel parameter holds a value that is not finite");
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size > (std::size_t) std::numeric_limits<int>::max())
+        return 0;
+
+    auto& processor = fixture().processor;
+    const auto before = save (processor);
+    const bool accepted = StateStream::check (data, size) == StateStream::Verdict::ok;
+
+    processor.setStateInformation (data, (int) size);
+
+    checkValuesAreFinite (processor);
+
+    const auto after = save (processor);
+
+    if (! accepted && after != before)
+        fail ("a refused chunk changed the state");
+
+    if (StateStream::check (after.getData(), after.getSize()) != StateStream::Verdict::ok)
+        fail ("a saved state is refused by the stream check");
+
+    return 0;
+}
