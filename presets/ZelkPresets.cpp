@@ -1,38 +1,36 @@
 #include "ZelkPresets.h"
 
+#include "PresetFile.h"
+#include "PresetFolder.h"
 #include "engine/ZelkAudioProcessor.h"
 #include "engine/gen/GenWrapper.h"
+#include "platform/SystemOpener.h"
 
 namespace ZelkPresetMenu
 {
-    namespace
-    {
-        juce::String extensionForProduct (const juce::String& productName)
-        {
-            return "." + productName.toLowerCase().removeCharacters (" -") + "preset";
-        }
-    }
-
     Presets::Presets (ZelkAudioProcessor& owner, const juce::String& initialPath)
-        : initialPresetPath (initialPath), processor (owner)
+        : presetsFolder (defaultPresetsFolder()),
+          presetExtension (productPresetExtension()),
+          initialPresetPath (initialPath),
+          processor (owner),
+          fileDialogs (PresetFileDialogs::createNative())
     {
-        presetsFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                            .getChildFile ("Zelk Audio")
-                            .getChildFile ("Hush - Sway Machine")
-                            .getChildFile ("Presets");
-        presetExtension = extensionForProduct ("Hush - Sway Machine");
+        installFactoryPresets();
+        refreshPresetList();
     }
 
     Presets::~Presets()
     {
+        stopTimer();
         // The parameter state is gone by now (the processor deletes it first), so only our own trees are touched.
         internalsTree.removeListener (this);
         masterReference.clear();
     }
 
+    //==============================================================================
     void Presets::connectAPVTSListener (juce::AudioProcessorValueTreeState& parameters)
     {
-        if (parameters.state.getNumChildren() == 0)
+        if (! parameters.state.isValid() || parameters.state.getNumChildren() == 0)
         {
             juce::WeakReference<Presets> weakThis (this);
             juce::Timer::callAfterDelay (10, [weakThis, &parameters]
@@ -43,12 +41,11 @@ namespace ZelkPresetMenu
             return;
         }
 
-        connectedParameters = &parameters;
-
         for (const auto& child : parameters.state)
             parameters.addParameterListener (child.getProperty ("id").toString(), this);
 
         internalsTree = processor.genWrapper->internals;
+
         if (internalsTree.isValid())
             internalsTree.addListener (this);
 
@@ -63,60 +60,293 @@ namespace ZelkPresetMenu
 
     void Presets::parameterChanged (const juce::String&, float)
     {
-        // May run on the audio thread under automation: only the flag changes here.
-        currentPresetModified = true;
+        currentPresetModified.store (true);
+        requestRepaint (false);
     }
 
     void Presets::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
     {
-        currentPresetModified = true;
+        currentPresetModified.store (true);
+        requestRepaint (false);
     }
 
-    void Presets::loadCurrentStateFromPreset (juce::File file, bool direct)
+    //==============================================================================
+    void Presets::refreshPresetList()
     {
-        if (direct)
+        auto files = findPresetFiles (presetsFolder, presetExtension);
+        sortPresetFiles (files);
+
+        const juce::ScopedLock lock (presetListLock);
+        presetFiles.swapWith (files);
+    }
+
+    juce::Array<juce::File> Presets::getPresetFiles() const
+    {
+        const juce::ScopedLock lock (presetListLock);
+        return presetFiles;
+    }
+
+    juce::File Presets::getCurrentPresetFile() const
+    {
+        const juce::ScopedLock lock (currentPresetLock);
+        return currentPresetFile;
+    }
+
+    void Presets::setCurrentPresetFile (const juce::File& file)
+    {
+        const juce::ScopedLock lock (currentPresetLock);
+        currentPresetFile = file;
+    }
+
+    juce::File Presets::dialogStartLocation() const
+    {
+        // After a change the dialog proposes the changed preset's own file.
+        const auto current = getCurrentPresetFile();
+        return current.existsAsFile() && currentPresetModified ? current : presetsFolder;
+    }
+
+    //==============================================================================
+    void Presets::saveCurrentStateAsPreset()
+    {
+        juce::WeakReference<Presets> weakThis (this);
+
+        fileDialogs->chooseFileToSave (dialogStartLocation(), "*" + presetExtension, [weakThis] (const juce::File& chosen)
         {
-            loadNow (file);
+            if (weakThis != nullptr)
+                weakThis->writePresetFile (chosen);
+        });
+    }
+
+    void Presets::writePresetFile (const juce::File& chosenFile)
+    {
+        if (chosenFile == juce::File())
+            return;
+
+        if (chosenFile.getFileName().endsWithIgnoreCase (presetExtension))
+        {
+            writePresetFileNow (chosenFile);
+            return;
+        }
+
+        // The dialog warned only about the name the user typed; the file actually written is another one.
+        const auto target = chosenFile.getSiblingFile (chosenFile.getFileName() + presetExtension);
+
+        if (! target.exists())
+        {
+            writePresetFileNow (target);
             return;
         }
 
         juce::WeakReference<Presets> weakThis (this);
-        juce::MessageManager::callAsync ([weakThis, file]
+
+        fileDialogs->confirmOverwrite (target, [weakThis, target] (bool replace)
         {
-            if (weakThis != nullptr)
-                weakThis->loadNow (file);
+            if (replace && weakThis != nullptr)
+                weakThis->writePresetFileNow (target);
         });
     }
 
-    void Presets::loadNow (const juce::File& file)
+    void Presets::writePresetFileNow (const juce::File& target)
     {
-        if (file.existsAsFile())
+        // Cleared before the state is taken: a change that arrives while the file is written marks the new preset
+        // as modified again instead of being lost.
+        const bool wasModified = currentPresetModified.exchange (false);
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+
+        auto tree = juce::ValueTree::readFromData (state.getData(), state.getSize());
+
+        for (auto bookkeeping = tree.getChildWithName ("ZelkyProperties"); bookkeeping.isValid();
+             bookkeeping = tree.getChildWithName ("ZelkyProperties"))
+            tree.removeChild (bookkeeping, nullptr);
+
+        const auto result = tree.isValid() ? PresetFile::write (target, tree)
+                                           : juce::Result::fail ("The plug-in's state could not be read.");
+
+        if (result.failed())
         {
-            if (auto xml = juce::parseXML (file))
-            {
-                auto tree = juce::ValueTree::fromXml (*xml);
+            if (wasModified)
+                currentPresetModified.store (true);
 
-                if (tree.isValid())
-                {
-                    for (auto child = tree.getChildWithName ("ZelkyProperties"); child.isValid();
-                         child = tree.getChildWithName ("ZelkyProperties"))
-                        tree.removeChild (child, nullptr);
+            fileDialogs->showFailure ("Preset Not Saved",
+                                      "\"" + target.getFileName() + "\" could not be saved. " + result.getErrorMessage()
+                                          + "\n\nThe sound and any existing file are unchanged.");
+            return;
+        }
 
-                    juce::MemoryOutputStream stream;
-                    tree.writeToStream (stream);
-                    processor.setStateInformation (stream.getData(), (int) stream.getDataSize());
+        // The file holds exactly the sound that is playing: nothing needs to be applied again.
+        setCurrentPresetFile (target);
+        refreshPresetList();
+        requestRepaint (true);
+    }
 
-                    currentPresetFile = file;
-                    currentPresetModified = false;
-                }
-            }
+    //==============================================================================
+    void Presets::loadCurrentStateFromPreset (juce::File file, bool direct)
+    {
+        if (direct)
+        {
+            loadNow (file, true);
+            return;
         }
 
         juce::WeakReference<Presets> weakThis (this);
-        juce::MessageManager::callAsync ([weakThis]
+
+        juce::MessageManager::callAsync ([weakThis, file]
         {
             if (weakThis != nullptr)
-                weakThis->repaint();
+                weakThis->loadNow (file, false);
         });
+    }
+
+    void Presets::loadNow (const juce::File& file, bool direct)
+    {
+        if (file.getFullPathName().isNotEmpty() && file.exists())
+        {
+            const auto result = readPresetFile (file);
+
+            // A direct load restores a session on the host's thread; there is nobody to tell.
+            if (result.failed() && ! direct)
+                fileDialogs->showFailure ("Preset Not Loaded",
+                                          "\"" + file.getFileName() + "\" is not a preset this plug-in can load. "
+                                              + result.getErrorMessage() + "\n\nThe sound is unchanged.");
+        }
+        else if (! direct)
+        {
+            openLoadDialog();
+        }
+
+        requestRepaint (false);
+    }
+
+    void Presets::openLoadDialog()
+    {
+        juce::WeakReference<Presets> weakThis (this);
+
+        fileDialogs->chooseFileToLoad (dialogStartLocation(), "*" + presetExtension, [weakThis] (const juce::File& picked)
+        {
+            if (weakThis == nullptr)
+                return;
+
+            if (picked != juce::File())
+                weakThis->loadNow (picked, false);
+
+            weakThis->requestRepaint (false);
+        });
+    }
+
+    juce::Result Presets::readPresetFile (const juce::File& file)
+    {
+        juce::ValueTree tree;
+
+        if (auto result = PresetFile::read (file, tree); result.failed())
+            return result;
+
+        juce::MemoryOutputStream stream;
+        tree.writeToStream (stream);
+
+        // Restoring copies values into the kernel internals; those copies are the preset, not a change of it.
+        const auto internals = internalsTree;
+
+        if (internals.isValid())
+            internalsTree.removeListener (this);
+
+        processor.setStateInformation (stream.getData(), (int) stream.getDataSize());
+
+        setCurrentPresetFile (file);
+        currentPresetModified.store (false);
+
+        if (internals.isValid())
+            internalsTree.addListener (this);
+
+        requestRepaint (true);
+        return juce::Result::ok();
+    }
+
+    //==============================================================================
+    int Presets::indexOfCurrentPreset() const
+    {
+        const auto current = getCurrentPresetFile();
+
+        const juce::ScopedLock lock (presetListLock);
+
+        for (int i = 0; i < presetFiles.size(); ++i)
+            if (isSamePreset (presetFiles.getReference (i), current))
+                return i;
+
+        return 0;
+    }
+
+    void Presets::loadPresetAtIndex (int index)
+    {
+        const juce::ScopedLock lock (presetListLock);
+        loadCurrentStateFromPreset (juce::isPositiveAndBelow (index, presetFiles.size()) ? presetFiles[index] : juce::File(),
+                                    false);
+    }
+
+    void Presets::loadPreviousPreset()
+    {
+        const juce::ScopedLock lock (presetListLock);
+        const auto index = indexOfCurrentPreset();
+        loadPresetAtIndex (index > 0 ? index - 1 : juce::jmax (presetFiles.size(), 1) - 1);
+    }
+
+    void Presets::loadNextPreset()
+    {
+        const juce::ScopedLock lock (presetListLock);
+        loadPresetAtIndex ((indexOfCurrentPreset() + 1) % juce::jmax (presetFiles.size(), 1));
+    }
+
+    void Presets::revealPresetsFolder()
+    {
+        if (systemOpener == nullptr)
+            systemOpener = ZelkAudio::SystemOpener::createDefault();
+
+        presetsFolder.createDirectory();
+        systemOpener->revealFolder (presetsFolder);
+    }
+
+    //==============================================================================
+    void Presets::setFileDialogs (std::unique_ptr<PresetFileDialogs> dialogs)
+    {
+        jassert (dialogs != nullptr);
+        fileDialogs = std::move (dialogs);
+    }
+
+    void Presets::setSystemOpener (std::unique_ptr<ZelkAudio::SystemOpener> opener)
+    {
+        systemOpener = std::move (opener);
+    }
+
+    void Presets::requestRepaint (bool relayoutParent) noexcept
+    {
+        repaintPending.store (true);
+
+        if (relayoutParent)
+            layoutPending.store (true);
+    }
+
+    void Presets::parentHierarchyChanged()
+    {
+        // Only a bar inside an editor has anything to show; without one nothing needs to poll.
+        if (getParentComponent() != nullptr)
+        {
+            requestRepaint (false);
+            startTimerHz (30);
+        }
+        else
+        {
+            stopTimer();
+        }
+    }
+
+    void Presets::timerCallback()
+    {
+        if (layoutPending.exchange (false))
+            if (auto* parent = getParentComponent())
+                parent->resized();
+
+        if (repaintPending.exchange (false))
+            repaint();
     }
 }

@@ -1,44 +1,117 @@
 #pragma once
 
+#include "PresetFileDialogs.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <memory>
+
 class ZelkAudioProcessor;
+namespace ZelkAudio { class SystemOpener; }
 
 namespace ZelkPresetMenu
 {
-    /** The preset manager and the preset bar component: where presets live, which preset is current, whether the
-        sound changed since it was loaded, and loading a preset file through the processor's state. */
+    /** The preset manager and the preset bar component: where presets live, the factory presets, the sorted preset
+        list, which preset is current and whether the sound changed since it was loaded, saving and loading preset
+        files through the processor's state, and stepping to the previous or next preset. The processor creates
+        it and owns it for its whole life; an editor shows it while it is open. */
     class Presets : public juce::Component,
                     public juce::AudioProcessorValueTreeState::Listener,
-                    public juce::ValueTree::Listener
+                    public juce::ValueTree::Listener,
+                    private juce::Timer
     {
     public:
+        /** Installs the factory presets when they are missing and reads the preset list. Runs on the thread that
+            creates the processor and touches no parameter. */
         Presets (ZelkAudioProcessor& processor, const juce::String& initialPresetPath);
         ~Presets() override;
 
         /** Starts tracking changes of every host parameter, once the parameter state has its tree. */
         void connectAPVTSListener (juce::AudioProcessorValueTreeState& parameters);
 
-        /** Loads a preset file through the processor's state; direct does it now on this thread, otherwise the work
-            is posted to the message thread. */
-        void loadCurrentStateFromPreset (juce::File file, bool direct);
+        /** Reads the preset list from the disk again. */
+        void refreshPresetList();
+        /** A copy of the sorted preset list. */
+        juce::Array<juce::File> getPresetFiles() const;
 
+        /** Opens the "Save Preset" dialog; the state is saved when it closes. Message thread. */
+        void saveCurrentStateAsPreset();
+        /** Saves the current state as the chosen file (the save dialog's answer; an empty file does nothing). A
+            name without the preset extension gets it, and replacing an existing file of that name is asked
+            first. Message thread. */
+        void writePresetFile (const juce::File& chosenFile);
+
+        /** Loads a preset file through the processor's state; direct does it now on this thread, otherwise the work
+            is posted to the message thread, where a missing file opens the "Load Preset" dialog instead. */
+        void loadCurrentStateFromPreset (juce::File file, bool direct);
+        /** Reads and applies one preset file on this thread. A file that is not a preset changes nothing and
+            fails with the reason. */
+        juce::Result readPresetFile (const juce::File& file);
+
+        /** The position of the current preset in the list, or 0 when it is not in it. */
+        int indexOfCurrentPreset() const;
+        /** Posts the load of the preset at index; an index outside the list posts an empty file, which opens the
+            "Load Preset" dialog. */
+        void loadPresetAtIndex (int index);
+        /** Steps to the previous or next preset of the list, wrapping at both ends. */
+        void loadPreviousPreset();
+        void loadNextPreset();
+
+        /** Shows the presets folder in the file manager. */
+        void revealPresetsFolder();
+
+        /** The preset file last loaded or saved; empty until then. Any thread. */
+        juce::File getCurrentPresetFile() const;
+        /** Makes file the current preset. Any thread. */
+        void setCurrentPresetFile (const juce::File& file);
+
+        /** Replaces the file dialogs (tests use a fake). */
+        void setFileDialogs (std::unique_ptr<PresetFileDialogs> dialogs);
+        /** Replaces the desktop opener (tests use a fake). */
+        void setSystemOpener (std::unique_ptr<ZelkAudio::SystemOpener> opener);
+
+        /** Marks the current preset as modified. Runs on whichever thread changes a parameter, the audio thread
+            among them: only atomic flags change here. */
         void parameterChanged (const juce::String& parameterID, float newValue) override;
+        /** The same for a change of a kernel-internal value. */
         void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
 
+        /** Keeps the bar up to date while it is part of an editor. */
+        void parentHierarchyChanged() override;
+
         juce::File presetsFolder;
+        /** The current preset, for the processor's state code until it reads getCurrentPresetFile(). Written only
+            under the same lock as through setCurrentPresetFile(). */
         juce::File currentPresetFile;
-        bool currentPresetModified = false;
+        /** A host parameter or a kernel-internal value changed since the current preset was loaded or saved. */
+        std::atomic<bool> currentPresetModified { false };
         juce::String presetExtension;
         juce::String initialPresetPath;
-        bool initialPresetPending = true;
+        /** True until the processor's state restore first receives a saved session or a preset of this program. */
+        std::atomic<bool> initialPresetPending { true };
 
     private:
-        void loadNow (const juce::File& file);
+        void loadNow (const juce::File& file, bool direct);
+        void openLoadDialog();
+        void writePresetFileNow (const juce::File& target);
+        juce::File dialogStartLocation() const;
+        void requestRepaint (bool relayoutParent) noexcept;
+        void timerCallback() override;
 
         ZelkAudioProcessor& processor;
         juce::ValueTree internalsTree;
-        juce::AudioProcessorValueTreeState* connectedParameters = nullptr;
+
+        juce::CriticalSection currentPresetLock;
+        juce::CriticalSection presetListLock;
+        juce::Array<juce::File> presetFiles;
+
+        std::unique_ptr<PresetFileDialogs> fileDialogs;
+        std::unique_ptr<ZelkAudio::SystemOpener> systemOpener;
+
+        // Set from any thread; the message-thread timer turns them into a repaint and a layout of the parent.
+        std::atomic<bool> repaintPending { false };
+        std::atomic<bool> layoutPending { false };
 
         JUCE_DECLARE_WEAK_REFERENCEABLE (Presets)
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Presets)

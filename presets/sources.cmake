@@ -1,3 +1,8 @@
-# The preset manager: store, files, bar and browser.
+# The preset manager: store, files, bar and browser; the factory presets are generated from their table.
 target_sources(HushSwayMachine PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/PresetFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PresetFileDialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PresetFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ZelkPresets.cpp)
+
+include(${CMAKE_CURRENT_LIST_DIR}/factory/factory.cmake)

@@ -1,0 +1,183 @@
+// The preset list, stepping through it, and tracking whether the current preset was changed.
+
+#include "PresetTestSupport.h"
+
+#include "support/AllocationCounter.h"
+
+#include <thread>
+
+using namespace hush::test;
+
+namespace
+{
+    class PresetList : public PresetFixture
+    {
+    protected:
+        juce::StringArray listedPaths()
+        {
+            juce::StringArray paths;
+            for (const auto& file : presets().getPresetFiles())
+                paths.add (file.getRelativePathFrom (presetsFolder()));
+            return paths;
+        }
+
+        // Posts a step and lets it run; returns the preset that is current afterwards.
+        juce::File step (bool next)
+        {
+            if (next)
+                presets().loadNextPreset();
+            else
+                presets().loadPreviousPreset();
+
+            runPostedWork();
+            return presets().getCurrentPresetFile();
+        }
+    };
+
+    class FakeOpener : public ZelkAudio::SystemOpener
+    {
+    public:
+        bool openFile (const juce::File&) override { return false; }
+        bool openUrl (const juce::URL&) override { return false; }
+        bool revealFolder (const juce::File& folder) override { revealed.add (folder); return true; }
+
+        juce::Array<juce::File> revealed;
+    };
+}
+
+TEST_F (PresetList, IsSortedWithoutRegardToCaseAndHoldsOnlyPresetFiles)
+{
+    for (const auto* relative : { "Zeta.hushswaymachinepreset", "alpha.hushswaymachinepreset", "Alpha.hushswaymachinepreset",
+                                  "Factory Presets/b.hushswaymachinepreset", "Factory Presets X/a.hushswaymachinepreset",
+                                  "Factory Presets/Sub/c.HUSHSWAYMACHINEPRESET", "Factory Presets/.hidden.hushswaymachinepreset",
+                                  "notes.txt", "Old.hushswaymachinepreset.bak", "Folder.hushswaymachinepreset/inside.txt" })
+        writeFile (presetsFolder().getChildFile (relative), legacyPresetText ({ { "noise", 1 } }));
+
+    // A link back up the tree must neither hang the walk nor list anything twice.
+    ASSERT_TRUE (presetsFolder().createSymbolicLink (presetsFolder().getChildFile ("Factory Presets/Sub/Loop"), true));
+
+    presets().refreshPresetList();
+
+    EXPECT_EQ (listedPaths(), juce::StringArray ({
+        "Alpha.hushswaymachinepreset", "alpha.hushswaymachinepreset",   // a tie, kept in a fixed order
+        "Factory Presets X/a.hushswaymachinepreset",                    // the blank sorts before the separator
+        "Factory Presets/.hidden.hushswaymachinepreset",
+        "Factory Presets/b.hushswaymachinepreset",
+        "Factory Presets/Sub/c.HUSHSWAYMACHINEPRESET",
+        "Zeta.hushswaymachinepreset" }));
+}
+
+TEST_F (PresetList, TheCurrentPresetIsFoundByFileNotByLettersIgnoringCase)
+{
+    const auto upper = writeFile (preset ("Take"), legacyPresetText ({ { "noise", 1 } }));
+    const auto lower = writeFile (preset ("take"), legacyPresetText ({ { "noise", 2 } }));
+    presets().refreshPresetList();
+    ASSERT_EQ (presets().getPresetFiles(), juce::Array<juce::File> ({ upper, lower }));
+
+    ASSERT_TRUE (presets().readPresetFile (lower).wasOk());
+    EXPECT_EQ (presets().indexOfCurrentPreset(), 1);
+
+    // The same file reached through a linked folder is the same preset.
+    const auto linkedFolder = home.folder.getChildFile ("Linked");
+    ASSERT_TRUE (presetsFolder().createSymbolicLink (linkedFolder, true));
+    ASSERT_TRUE (presets().readPresetFile (linkedFolder.getChildFile (lower.getFileName())).wasOk());
+    EXPECT_EQ (presets().indexOfCurrentPreset(), 1);
+}
+
+TEST_F (PresetList, SteppingWrapsAtBothEnds)
+{
+    const auto outsider = writeFile (home.folder.getChildFile ("Outsider.hushswaymachinepreset"), legacyPresetText ({ { "noise", 9 } }));
+
+    struct Case
+    {
+        const char* what;
+        int presetCount;
+        int current;       // -1: a preset that is not in the list
+        bool next;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "next on the last", 3, 2, true, 0 },
+        { "previous on the first", 3, 0, false, 2 },
+        { "next in the middle", 3, 1, true, 2 },
+        { "previous in the middle", 3, 1, false, 0 },
+        { "next with one preset", 1, 0, true, 0 },
+        { "previous with one preset", 1, 0, false, 0 },
+        { "next from outside the list", 3, -1, true, 1 },
+        { "previous from outside the list", 3, -1, false, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        presetsFolder().deleteRecursively();   // the test's own home
+
+        juce::Array<juce::File> files;
+        for (int i = 0; i < c.presetCount; ++i)
+            files.add (writeFile (preset ("Step " + juce::String (i)), legacyPresetText ({ { "noise", (float) i } })));
+
+        presets().refreshPresetList();
+        ASSERT_TRUE (presets().readPresetFile (c.current >= 0 ? files[c.current] : outsider).wasOk());
+
+        EXPECT_EQ (step (c.next), files[c.expected]);
+        EXPECT_EQ (get (*processor, "noise"), (float) c.expected);
+        EXPECT_EQ (dialogs->loadDialogs, 0);
+    }
+}
+
+TEST_F (PresetList, SteppingThroughAnEmptyListOpensTheLoadDialog)
+{
+    presets().refreshPresetList();
+    ASSERT_TRUE (presets().getPresetFiles().isEmpty());
+
+    step (true);
+    EXPECT_EQ (dialogs->loadDialogs, 1);
+    dialogs->answerLoad ({});
+
+    step (false);
+    EXPECT_EQ (dialogs->loadDialogs, 2);
+    EXPECT_EQ (presets().getCurrentPresetFile(), juce::File());
+}
+
+TEST_F (PresetList, AParameterChangeOnAnotherThreadMarksThePresetModifiedWithoutAllocating)
+{
+    const auto file = writeFile (preset ("Clean"), legacyPresetText ({ { "noise", 1 } }));
+    ASSERT_TRUE (presets().readPresetFile (file).wasOk());
+    ASSERT_FALSE (presets().currentPresetModified);
+
+    // As the audio thread under automation: the listener may only flip a flag.
+    std::size_t allocations = 1;
+    const juce::String id ("noise");
+    std::thread automation ([this, &allocations, &id]
+    {
+        ScopedAllocationCounter counter;
+        presets().parameterChanged (id, 0.5f);
+        allocations = counter.count();
+    });
+    automation.join();
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_TRUE (presets().currentPresetModified);
+
+    // The same through the parameter itself, as automation reaches it.
+    ASSERT_TRUE (presets().readPresetFile (file).wasOk());
+    std::thread host ([this] { set (*processor, "warble", 3); });
+    host.join();
+    EXPECT_TRUE (presets().currentPresetModified);
+
+    // Loading clears it again.
+    ASSERT_TRUE (presets().readPresetFile (file).wasOk());
+    EXPECT_FALSE (presets().currentPresetModified);
+}
+
+TEST_F (PresetList, ManageRevealsThePresetsFolderThroughTheDesktop)
+{
+    auto opener = std::make_unique<FakeOpener>();
+    auto* fake = opener.get();
+    presets().setSystemOpener (std::move (opener));
+
+    presets().revealPresetsFolder();
+
+    EXPECT_EQ (fake->revealed, juce::Array<juce::File> ({ presetsFolder() }));
+}

@@ -1,0 +1,9 @@
+# Tests of the preset manager: factory installation, preset files, the preset list and change tracking.
+target_sources(hush_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FactoryPresetsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PresetFilesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PresetListTest.cpp)
+
+# The tests install the archive this build generates.
+add_dependencies(hush_tests hush_factory_presets)
+target_compile_definitions(hush_tests PRIVATE HUSH_FACTORY_PRESETS_ZIP_PATH="${HUSH_FACTORY_PRESETS_ZIP}")
