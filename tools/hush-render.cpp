@@ -2,6 +2,7 @@
 
 #include "PluginHost.h"
 #include "engine/ZelkAudioProcessor.h"
+#include "presets/PresetFile.h"
 #include "presets/ZelkPresets.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -293,8 +294,11 @@ namespace
 
         if (options.preset != juce::File())
         {
-            if (! options.preset.existsAsFile() || juce::parseXML (options.preset) == nullptr)
-                throw UsageError { "cannot read preset '" + options.preset.getFullPathName() + "'" };
+            juce::ValueTree presetTree;
+            const auto read = ZelkPresetMenu::PresetFile::read (options.preset, presetTree);
+
+            if (read.failed())
+                throw UsageError { "cannot read preset '" + options.preset.getFullPathName() + "': " + read.getErrorMessage() };
         }
 
         const int channels = audio.getNumChannels();
@@ -307,7 +311,8 @@ namespace
 
         if (options.preset != juce::File())
             if (auto* zelk = dynamic_cast<ZelkAudioProcessor*> (&host.processor()))
-                zelk->presets->loadCurrentStateFromPreset (options.preset, true);
+                if (const auto loaded = zelk->presets->readPresetFile (options.preset); loaded.failed())
+                    throw UsageError { "cannot load preset '" + options.preset.getFullPathName() + "': " + loaded.getErrorMessage() };
 
         for (const auto& id : options.settingOrder)
             applySetting (host, id, options.settings[id]);

@@ -130,6 +130,7 @@ TEST_F (RenderFixture, BadArgumentsFailWithOneLineAndLeaveNoFile)
         { "--bpm", "fast" },
         { "--state-in", file ("missing.state").getFullPathName() },
         { "--preset", file ("missing.preset").getFullPathName() },
+        { "--preset", notWav.getFullPathName() },
         { "--seconds" },
     };
 
