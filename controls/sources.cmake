@@ -9,4 +9,5 @@ target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/HorizontalSliderLAF.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ZelkLogo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginLogo.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MouseReactiveUiNames.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/MouseReactiveUiNames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EmbeddedFonts.cpp)

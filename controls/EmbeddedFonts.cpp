@@ -1,0 +1,28 @@
+#include "EmbeddedFonts.h"
+
+#include "ZelkFontData.h"
+
+namespace ZelkAudio
+{
+    namespace
+    {
+        // The faces travel with the plug-in, so the panel looks the same on machines that have neither installed.
+        juce::Font makeFont (const char* data, int size, float extraKerning)
+        {
+            auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+            return juce::Font (typeface).withExtraKerningFactor (extraKerning);
+        }
+    }
+
+    const juce::Font& getNameFont()
+    {
+        static const juce::Font font = makeFont (ZelkFontData::HushLabel_Regular_ttf, ZelkFontData::HushLabel_Regular_ttfSize, -0.25f);
+        return font;
+    }
+
+    const juce::Font& getValueFont()
+    {
+        static const juce::Font font = makeFont (ZelkFontData::IBM3270_Regular_ttf, ZelkFontData::IBM3270_Regular_ttfSize, 0.0f);
+        return font;
+    }
+}
