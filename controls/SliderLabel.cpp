@@ -162,9 +162,9 @@ namespace ZelkAudio
         repaint();
     }
 
-    void SliderLabel::setValueFont (const juce::Font& font)
+    void SliderLabel::setValueFont (const juce::Font& newFont)
     {
-        valueFont = font;
+        valueFont = newFont;
         repaint();
     }
 
@@ -338,30 +338,30 @@ namespace ZelkAudio
     }
 
     //==============================================================================
-    void SliderLabel::editorShown (juce::TextEditor* editor)
+    void SliderLabel::editorShown (juce::TextEditor* textEditor)
     {
         editStartText = formatValue();
 
-        editor->setSelectAllWhenFocused (true);
-        editor->setInputRestrictions (maximumTextLength, allowedCharacters);
-        editor->setFont (getSizedValueFont());
-        editor->setJustification (juce::Justification::centred);
-        editor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
+        textEditor->setSelectAllWhenFocused (true);
+        textEditor->setInputRestrictions (maximumTextLength, allowedCharacters);
+        textEditor->setFont (getSizedValueFont());
+        textEditor->setJustification (juce::Justification::centred);
+        textEditor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
         // The number box artwork stays visible behind the typed text.
-        editor->setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
-        editor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
-        editor->setColour (juce::TextEditor::highlightColourId, hoverTextColour.withAlpha ((juce::uint8) 0x33));
-        editor->setColour (juce::CaretComponent::caretColourId, hoverTextColour);
-        editor->setColour (juce::TextEditor::textColourId, hoverTextColour);
+        textEditor->setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
+        textEditor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+        textEditor->setColour (juce::TextEditor::highlightColourId, hoverTextColour.withAlpha ((juce::uint8) 0x33));
+        textEditor->setColour (juce::CaretComponent::caretColourId, hoverTextColour);
+        textEditor->setColour (juce::TextEditor::textColourId, hoverTextColour);
 
-        editor->setText ({}, true);
-        editor->setText (editStartText, true);
+        textEditor->setText ({}, true);
+        textEditor->setText (editStartText, true);
 
-        editor->setBounds (editor->getBounds().translated ((int) ((float) getWidth() * editorOffset.x),
+        textEditor->setBounds (textEditor->getBounds().translated ((int) ((float) getWidth() * editorOffset.x),
                                                            (int) ((float) getHeight() * editorOffset.y)));
-        editor->selectAll();
+        textEditor->selectAll();
 
-        juce::Label::editorShown (editor);
+        juce::Label::editorShown (textEditor);
     }
 
     void SliderLabel::textWasEdited()

@@ -56,7 +56,7 @@ namespace ZelkAudio
         /** Replaces the background image of each (state, image) pair of the four given; null changes nothing. */
         void setStateImages (const std::pair<int, juce::Image>* images);
         /** Each setter stores its field below and repaints. */
-        void setValueFont (const juce::Font& font);
+        void setValueFont (const juce::Font& newFont);
         void setFontHeightFactor (float factor);
         void setTextColours (juce::Colour normal, juce::Colour hover, juce::Colour disabled);
         void setEditorOffset (float x, float y);
@@ -101,7 +101,7 @@ namespace ZelkAudio
         juce::Point<float> editorOffset;
 
     protected:
-        void editorShown (juce::TextEditor* editor) override;
+        void editorShown (juce::TextEditor* textEditor) override;
         void textWasEdited() override;
 
     private:
