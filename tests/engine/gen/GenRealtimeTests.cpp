@@ -1,42 +1,12 @@
 // Real-time behaviour of perform: no heap use, and parameter writes from another thread while it runs.
 #include "KernelTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <random>
 #include <thread>
-
-namespace
-{
-    std::atomic<bool> countAllocations { false };
-    std::atomic<long> allocations { 0 };
-
-    void* allocate (std::size_t size)
-    {
-        if (countAllocations.load (std::memory_order_relaxed))
-            allocations.fetch_add (1, std::memory_order_relaxed);
-        if (void* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-        throw std::bad_alloc();
-    }
-}
-
-// Every plain and array allocation of this test binary passes through here.
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 using namespace kerneltest;
 
@@ -50,23 +20,22 @@ TEST (GenKernelRealtime, PerformNeverAllocates)
     for (auto& c : out.ch)
         c.assign (in1.size(), 0.0);
 
-    allocations = 0;
-    countAllocations = true;
-    for (std::size_t pos = 0; pos + 512 <= in1.size(); pos += 512)
     {
-        const double* in[2] = { in1.data() + pos, in2.data() + pos };
-        double* o[4] = { out.ch[0].data() + pos, out.ch[1].data() + pos, out.ch[2].data() + pos, out.ch[3].data() + pos };
-        s->perform (in, o, 512);
-        s->setParameter (GenParam::tapeFlutterType, double ((pos / 512) % 4));
+        hush::test::ScopedAllocationCounter counter;
+        for (std::size_t pos = 0; pos + 512 <= in1.size(); pos += 512)
+        {
+            const double* in[2] = { in1.data() + pos, in2.data() + pos };
+            double* o[4] = { out.ch[0].data() + pos, out.ch[1].data() + pos, out.ch[2].data() + pos, out.ch[3].data() + pos };
+            s->perform (in, o, 512);
+            s->setParameter (GenParam::tapeFlutterType, double ((pos / 512) % 4));
+        }
+        EXPECT_EQ (counter.count(), 0u);
     }
-    countAllocations = false;
-    EXPECT_EQ (allocations.load(), 0);
 
     // The counter works: creation does allocate.
-    countAllocations = true;
+    hush::test::ScopedAllocationCounter counter;
     auto other = GenState::create (48000.0, 512);
-    countAllocations = false;
-    EXPECT_GT (allocations.load(), 0);
+    EXPECT_GT (counter.count(), 0u);
 }
 
 TEST (GenKernelRealtime, ParameterWritesFromAnotherThreadWhileProcessingStayFiniteAndInRange)

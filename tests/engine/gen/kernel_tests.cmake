@@ -4,7 +4,9 @@ add_executable(kernel_tests
     ${CMAKE_CURRENT_LIST_DIR}/GenParameterTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GenKernelTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GenRealtimeTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/KernelTestSupport.h)
+    ${CMAKE_CURRENT_LIST_DIR}/KernelTestSupport.h
+    ${CMAKE_CURRENT_LIST_DIR}/../../support/AllocationCounter.cpp)
+target_include_directories(kernel_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
 target_link_libraries(kernel_tests PRIVATE hush_kernel GTest::gtest_main)
 target_compile_options(kernel_tests PRIVATE -ffp-contract=off)
 find_package(Threads REQUIRED)
