@@ -38,6 +38,24 @@ inline double genWrap01 (double x) noexcept
     return x;
 }
 
+// c ? a : b, chosen by bit masks: loops the compiler runs several frames wide keep no branch for it (GCC turns
+// some selects, such as those on a condition fixed for the whole loop, back into branches).
+inline double genChoose (bool c, double a, double b) noexcept
+{
+    const std::uint64_t mask = std::uint64_t (0) - std::uint64_t (c);
+    const std::uint64_t bits = (genBitsOf (a) & mask) | (genBitsOf (b) & ~mask);
+    double x;
+    std::memcpy (&x, &bits, sizeof x);
+    return x;
+}
+
+// genWrap01 for 0 <= x < 2^31 (same results there), without a branch or a library call.
+inline double genWrap01Small (double x) noexcept
+{
+    const double r = x - double (int (x));
+    return genChoose (x >= 1.0, r, x);
+}
+
 //==============================================================================
 // Diagnostics and allocation
 
@@ -140,10 +158,13 @@ struct GenCycle
 
     double frequency (const double* table, double hz) noexcept { return read (table, advance (hz)); }
 
-    // Phase mode without the read; p in [0, 1], so the product fits a 64-bit integer, whose conversion truncates.
+    // Where phase mode reads for p in [0, 1]: the product fits a 64-bit integer, whose conversion truncates.
+    static std::uint32_t pointOf (double p) noexcept { return std::uint32_t (std::int64_t (p * 4294967296.0)); }
+
+    // Phase mode without the read.
     std::uint32_t seek (double p) noexcept
     {
-        const std::uint32_t at = std::uint32_t (std::int64_t (p * 4294967296.0));
+        const std::uint32_t at = pointOf (p);
         phase = at + increment;
         return at;
     }
@@ -168,6 +189,28 @@ struct GenPhasor
 // The process-wide noise source. Every draw of every stage, state and plug-in instance advances the same
 // 64-bit state; concurrent instances may interleave their draws, which only changes who gets which number.
 
+// The noise source's map taken 2^i steps at a time: s -> s x multiplier[i] + increment[i] (modulo 2^64).
+struct GenNoiseJumps
+{
+    std::uint64_t multiplier[31], increment[31];
+
+    static constexpr GenNoiseJumps make() noexcept
+    {
+        GenNoiseJumps j {};
+        std::uint64_t m = 1664525u, c = 1013904223u;
+        for (int i = 0; i < 31; ++i)
+        {
+            j.multiplier[i] = m;
+            j.increment[i] = c;
+            c = c * m + c;   // the map applied twice
+            m = m * m;
+        }
+        return j;
+    }
+};
+
+inline constexpr GenNoiseJumps genNoiseJumps = GenNoiseJumps::make();
+
 class GenNoise
 {
 public:
@@ -188,6 +231,26 @@ public:
         state.store (b, std::memory_order_relaxed);
         first = valueOf (a);
         second = valueOf (b);
+    }
+
+    // Takes the next 'draws' draws at once for a caller that knows in advance how many it makes: returns the
+    // state they start from (draw k of them, counting from 1, is valueOf (ahead (start, k))) and moves the
+    // shared state past all of them, with one access as drawPair does.
+    static std::uint64_t reserve (int draws) noexcept
+    {
+        const std::uint64_t start = state.load (std::memory_order_relaxed);
+        state.store (ahead (start, draws), std::memory_order_relaxed);
+        return start;
+    }
+
+    // The state 'draws' draws after s: every step is the same affine map modulo 2^64, so steps of 2^i at a time
+    // combine in any order.
+    static std::uint64_t ahead (std::uint64_t s, int draws) noexcept
+    {
+        for (int i = 0; draws > 0 && i < 31; ++i, draws >>= 1)
+            if ((draws & 1) != 0)
+                s = s * genNoiseJumps.multiplier[i] + genNoiseJumps.increment[i];
+        return s;
     }
 
     // The number a state maps to: a float in [1, 2) from the low 23 bits, then 2x - 3 in single precision.
@@ -338,16 +401,19 @@ struct GenDelay
     // Returns false (after writing the diagnostic) when the line cannot get its full memory.
     bool reset() noexcept;
 
-    double read (double delay) const noexcept
+    double read (double delay) const noexcept { return readFrom (memory, reader, reader != writer ? 1.0 : 0.0, delay); }
+
+    // The read of a frame whose read position is 'at', with 'shortest' the least delay (1 once anything has
+    // been written, 0 before).
+    static double readFrom (const double* mem, int at, double shortest, double delay) noexcept
     {
-        const double lo = reader != writer ? 1.0 : 0.0;
         // Written so that a NaN delay falls to the shortest delay instead of reaching the index.
-        double c = delay > lo ? delay : lo;
+        double c = delay > shortest ? delay : shortest;
         c = c < maxDelay ? c : maxDelay;
-        const double r = double (size + reader) - c;
+        const double r = double (size + at) - c;
         const int i = int (r);   // r > 0, so this truncates
-        const double a = memory[i & wrap];
-        return a + (r - double (i)) * (memory[(i + 1) & wrap] - a);
+        const double a = mem[i & wrap];
+        return a + (r - double (i)) * (mem[(i + 1) & wrap] - a);
     }
 
     void write (double x) noexcept

@@ -560,7 +560,7 @@ struct GenState::Kernel
     static int cpuVectorWidth() noexcept
     {
         static const int width = __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") ? 8
-                                 : __builtin_cpu_supports ("avx")                                            ? 4
+                                 : __builtin_cpu_supports ("avx2")                                           ? 4
                                                                                                              : 2;
         return width;
     }
@@ -568,10 +568,20 @@ struct GenState::Kernel
 
     static inline std::atomic<int> maxVectorWidth { 8 };
 
+    // Lanes of the batched loops: 8 (AVX-512), 4 (AVX2) or 2, as the CPU and the test seam allow.
+    static int vectorWidth() noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        return std::min (cpuVectorWidth(), maxVectorWidth.load (std::memory_order_relaxed));
+#else
+        return 2;
+#endif
+    }
+
     static void clipLanes (Prepared& pre, int frames) noexcept
     {
 #if defined(__x86_64__) || defined(__i386__)
-        const int width = std::min (cpuVectorWidth(), maxVectorWidth.load (std::memory_order_relaxed));
+        const int width = vectorWidth();
         if (width == 8)
             return clipLanesAvx512 (pre, frames);
         if (width == 4)
@@ -807,13 +817,16 @@ struct GenState::Kernel
         return { genOverflowGuard ((cA + 1.0) * 0.5), genOverflowGuard ((cB + 1.0) * 0.5) };
     }
 
-    GEN_INLINE double swayGlide (int i, double r) noexcept
+    // One of the Sway flutter's two random glides; draw() gives the new target, asked for only when the
+    // phasor wraps.
+    template <typename Draw>
+    GEN_INLINE double swayGlide (int i, Draw&& draw) noexcept
     {
         const double before = flutter.swayPhasor[i].phase;
         const double ph = flutter.swayPhasor[i].advance (swayIncrement);
         if (ph < before)
         {
-            flutter.swayTarget[i] = r;
+            flutter.swayTarget[i] = draw();
             flutter.swayStart[i] = flutter.swayGuarded[i];
         }
         const double out = ph * (flutter.swayTarget[i] - flutter.swayStart[i]) + flutter.swayStart[i];
@@ -827,6 +840,13 @@ struct GenState::Kernel
         std::uint32_t at;
         double gain;
     };
+
+    // The random glides move both the frequency (80 to 100 %) and the amplitude (20 to 100 %).
+    GEN_INLINE FlutterRead swayRead (double swayA, double swayB, double hz) noexcept
+    {
+        const double amp = std::fabs (swayA * 0.8 + 0.2) * (std::fabs (swayB) * 0.4 + 0.6);
+        return { flutter.sway.advance ((amp * 0.2 + 0.8) * hz), 0.8 * amp + 0.2 };
+    }
 
     // Moves the flutter of the selected tape type on by one frame.
     GEN_INLINE FlutterRead flutterStep() noexcept
@@ -843,11 +863,9 @@ struct GenState::Kernel
             {
                 double ra, rb;
                 GenNoise::drawPair (ra, rb);
-                const double swayA = swayGlide (0, ra);
-                const double swayB = swayGlide (1, rb);
-                // The random glides move both the frequency (80 to 100 %) and the amplitude (20 to 100 %).
-                const double amp = std::fabs (swayA * 0.8 + 0.2) * (std::fabs (swayB) * 0.4 + 0.6);
-                return { flutter.sway.advance ((amp * 0.2 + 0.8) * hz), 0.8 * amp + 0.2 };
+                const double swayA = swayGlide (0, [ra] { return ra; });
+                const double swayB = swayGlide (1, [rb] { return rb; });
+                return swayRead (swayA, swayB, hz);
             }
 
             case 2:
@@ -873,11 +891,6 @@ struct GenState::Kernel
                 return { at, flutter.looseAmount };
             }
         }
-    }
-
-    static double normalised (double d, double maxDelay) noexcept
-    {
-        return maxDelay != 0.0 ? genOverflowGuard (d / maxDelay) : 0.0;
     }
 
     static double scopeValue (double lfo) noexcept
@@ -941,44 +954,321 @@ struct GenState::Kernel
         return m;
     }
 
-    // The rest, which depends on nothing but this frame's state and the last control tick.
-    GEN_INLINE ModulationFrame modulationShape (const ModulationState& m, bool scopeOn) const noexcept
+    // What the rest of a frame's modulation reads besides the frame's own state: the last control tick's
+    // values.
+    struct ShapeInputs
     {
-        const auto u = warblePositions (m.warble);
-        double dA = u.a * control.warbleMax + 0.0;
-        double dB = u.b * control.warbleMax + 0.0;
+        const double* table;
+        double warbleMax, flutterMax, warbleDepth, flutterDepth;
+        bool scope;   // Warble + Flutter not 0
+    };
 
-        const double f = GenCycle::read (table.data.get(), m.flutter.at) * m.flutter.gain;
-        const double dF = genOverflowGuard ((f + 1.0) * 0.5) * control.flutterMax + 0.0;
+    ShapeInputs shapeInputs (bool scope) const noexcept
+    {
+        return { table.data.get(), control.warbleMax, control.flutterMax, control.warbleDepth, control.flutterDepth, scope };
+    }
 
-        dA *= m.depthFactor;
-        dB *= m.depthFactor;
+    // The rest, which depends on nothing but this frame's state and the last control tick.
+    static GEN_INLINE ModulationFrame shapeOf (const ShapeInputs& c, double intensity, double depthFactor,
+                                               double flutterDepthNow, double warbleDepthNow, std::uint32_t warbleA,
+                                               std::uint32_t warbleB, std::uint32_t flutterAt, double flutterGain) noexcept
+    {
+        const double cA = GenCycle::read (c.table, warbleA);
+        const double cB = GenCycle::read (c.table, warbleB);
+        double dA = genOverflowGuard ((cA + 1.0) * 0.5) * c.warbleMax + 0.0;
+        double dB = genOverflowGuard ((cB + 1.0) * 0.5) * c.warbleMax + 0.0;
 
-        double o3 = 0.0, o4 = 0.0;
-        if (scopeOn)   // Warble + Flutter not 0
+        const double f = GenCycle::read (c.table, flutterAt) * flutterGain;
+        const double dF = genOverflowGuard ((f + 1.0) * 0.5) * c.flutterMax + 0.0;
+
+        dA *= depthFactor;
+        dB *= depthFactor;
+
+        // The modulation outputs, computed whatever the conditions and then chosen, so that no division waits
+        // behind a branch and the loops over frames stay branch-free.
+        const double wDI = c.warbleDepth * intensity, fDI = c.flutterDepth * intensity;
+        const bool warbleMaxSet = c.warbleMax != 0.0, flutterMaxSet = c.flutterMax != 0.0;
+        const double nA = genChoose (warbleMaxSet, genOverflowGuard (dA / genChoose (warbleMaxSet, c.warbleMax, 1.0)), 0.0);
+        const double nB = genChoose (warbleMaxSet, genOverflowGuard (dB / genChoose (warbleMaxSet, c.warbleMax, 1.0)), 0.0);
+        const double nF = genChoose (flutterMaxSet, genOverflowGuard (dF / genChoose (flutterMaxSet, c.flutterMax, 1.0)), 0.0);
+        // With no flutter depth its term is exactly 0 whatever nF is (nF is finite).
+        const double flutterTerm = genChoose (fDI != 0.0, 2.0 * fDI * nF - fDI, 0.0);
+        const double o3 = genChoose (c.scope, scopeValue ((2.0 * wDI * nA - wDI) + flutterTerm), 0.0);
+        const double o4 = genChoose (c.scope, scopeValue ((2.0 * wDI * nB - wDI) + flutterTerm), 0.0);
+
+        return { intensity, dA * warbleDepthNow + dF * flutterDepthNow, dF * flutterDepthNow + dB * warbleDepthNow, o3, o4 };
+    }
+
+    ModulationFrame modulationShape (const ModulationState& m, bool scope) const noexcept
+    {
+        return shapeOf (shapeInputs (scope), m.intensity, m.depthFactor, m.flutterDepth, m.warbleDepth, m.warble.a,
+                        m.warble.b, m.flutter.at, m.flutter.gain);
+    }
+
+    // A chunk's modulation, a row per value (frame k at [k]): the recursive half, then its shape.
+    struct ModulationRows
+    {
+        double intensity[chunk], depthFactor[chunk], flutterDepth[chunk], warbleDepth[chunk], flutterGain[chunk];
+        std::uint32_t warbleA[chunk], warbleB[chunk], flutterAt[chunk];
+        double delay1[chunk], delay2[chunk], lfo1[chunk], lfo2[chunk];
+
+        void set (int k, const ModulationState& m) noexcept
         {
-            const double I = m.intensity;
-            const double wDI = control.warbleDepth * I, fDI = control.flutterDepth * I;
-            double nA = 0.0, nB = 0.0;
-            if (control.warbleMax != 0.0)
-            {
-                const GenVec2 q = GenVec2 { dA, dB } / genSplat<GenVec2> (control.warbleMax);   // one division for both
-                nA = genOverflowGuard (q[0]);
-                nB = genOverflowGuard (q[1]);
-            }
-            // With no flutter depth its term is exactly 0 whatever nF is (nF is finite).
-            const double flutterTerm = fDI != 0.0 ? 2.0 * fDI * normalised (dF, control.flutterMax) - fDI : 0.0;
-            o3 = scopeValue ((2.0 * wDI * nA - wDI) + flutterTerm);
-            o4 = scopeValue ((2.0 * wDI * nB - wDI) + flutterTerm);
+            intensity[k] = m.intensity;
+            depthFactor[k] = m.depthFactor;
+            flutterDepth[k] = m.flutterDepth;
+            warbleDepth[k] = m.warbleDepth;
+            warbleA[k] = m.warble.a;
+            warbleB[k] = m.warble.b;
+            flutterAt[k] = m.flutter.at;
+            flutterGain[k] = m.flutter.gain;
         }
+    };
 
-        const double fdS = m.flutterDepth, wdS = m.warbleDepth;
-        return { m.intensity, dA * wdS + dF * fdS, dF * fdS + dB * wdS, o3, o4 };
+    static GEN_INLINE void shapeRowsWith (const ShapeInputs& in, const double* __restrict table, ModulationRows& __restrict rows,
+                                          int start, int end) noexcept
+    {
+        ShapeInputs c = in;
+        c.table = table;
+        for (int k = start; k < end; ++k)
+        {
+            const auto f = shapeOf (c, rows.intensity[k], rows.depthFactor[k], rows.flutterDepth[k], rows.warbleDepth[k],
+                                    rows.warbleA[k], rows.warbleB[k], rows.flutterAt[k], rows.flutterGain[k]);
+            rows.delay1[k] = f.delay1;
+            rows.delay2[k] = f.delay2;
+            rows.lfo1[k] = f.lfo1;
+            rows.lfo2[k] = f.lfo2;
+        }
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+    __attribute__ ((target ("avx2"))) static void shapeRowsAvx2 (const ShapeInputs& in, const double* __restrict table,
+                                                                ModulationRows& __restrict rows, int start, int end) noexcept
+    {
+        shapeRowsWith (in, table, rows, start, end);
+    }
+
+    __attribute__ ((target ("avx512f,avx512dq"))) static void shapeRowsAvx512 (const ShapeInputs& in, const double* __restrict table,
+                                                                              ModulationRows& __restrict rows, int start,
+                                                                              int end) noexcept
+    {
+        shapeRowsWith (in, table, rows, start, end);
+    }
+#endif
+
+    static void shapeRows (const ShapeInputs& in, ModulationRows& __restrict rows, int start, int end) noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        const int width = vectorWidth();
+        if (width == 8)
+            return shapeRowsAvx512 (in, in.table, rows, start, end);
+        if (width == 4)
+            return shapeRowsAvx2 (in, in.table, rows, start, end);
+#endif
+        shapeRowsWith (in, in.table, rows, start, end);
     }
 
     bool scopeOn() const noexcept { return p (GenParam::warble) + p (GenParam::flutter) != 0.0; }
 
     ModulationFrame modulationFrame() noexcept { return modulationShape (modulationState(), scopeOn()); }
+
+    //==========================================================================
+    // Steady segments: stretches of frames in which the modulation is nothing but its oscillators and glides.
+    // Every smoother has arrived (one more step gives the same bits), the transport holds still, neither
+    // instability glide picks a new target, the noise stage is off and the flutter is Pristine or Sway, whose
+    // only draws are two a frame, used where its phasors wrap. Such a segment skips the steps that would
+    // change nothing and takes its draws as one block; every value it computes goes through the same
+    // operations as frame by frame, so the output is the same bits.
+
+    bool steadySegmentsEnabled = true;
+    std::int64_t steadyFrames = 0;
+
+    static bool settled (const GenSmoother& s, double target) noexcept
+    {
+        return genBitsOf ((s.value - target) * s.coefficient + target) == genBitsOf (s.value);
+    }
+
+    bool isSteady (int frames) const noexcept
+    {
+        if (! steadySegmentsEnabled || p (GenParam::noise) > 0.0 || choiceOf (p (tapeFlutterType), 3) > 1)
+            return false;
+
+        const double I = intensity.value;
+        if (! settled (intensity, p (GenParam::intensity) * 0.01) || ! settled (warble.width, control.widthOffset)
+            || ! settled (flutterDepth, control.flutterDepth * I) || ! settled (warbleDepth, control.warbleDepth * I))
+            return false;
+
+        if (playing.previous != p (playheadIsPlaying) || playEdge.previous != 0.0)
+            return false;
+
+        // Where the warble reads is then worked out for phases in [0, 1] (as every wrapped phase is).
+        if (! (warble.width.value >= 0.0 && warble.width.value <= 1.0))
+            return false;
+
+        if (p (GenParam::instability) != 0.0)
+        {
+            const bool jitter = choiceOf (p (instabilityType), 1) == 1;
+            const double periods[2] = { jitter ? 35.0 : 350.0, jitter ? 55.0 : 550.0 };
+            for (int i = 0; i < 2; ++i)
+            {
+                // The counter cannot complete its period within the segment (with a frame to spare for the
+                // rounding of fractional counts).
+                const auto& g = glides[i];
+                if (g.periodChange.previous != periods[i] || ! (g.counter.count + double (frames) + 1.0 < g.length))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // A counter stepped 'frames' times without completing its period. Adding 1 is exact while the count stays
+    // in its binade (or while it is a whole number), and then the sum of all steps is one exact addition.
+    static void advanceCounter (GenCounter& counter, int frames) noexcept
+    {
+        const double c = counter.count, sum = c + double (frames);
+        const bool wholeNumber = c >= 0.0 && c == std::trunc (c) && sum < 0x1p53;
+        const bool oneBinade = c >= 1.0 && std::ilogb (c) == std::ilogb (sum);
+        if (wholeNumber || oneBinade)
+        {
+            counter.count = sum;
+            return;
+        }
+        for (int k = 0; k < frames; ++k)
+            counter.step (0.0);   // a period of 0 never completes
+    }
+
+    // modulationState for every frame of a steady segment (no control tick inside it), into the rows.
+    void steadyModulation (int start, int end, ModulationRows& rows) noexcept
+    {
+        const int frames = end - start;
+        steadyFrames += frames;
+        control.counter.count += double (frames);   // whole numbers below the period: exact
+
+        const double I = intensity.value, widthCycles = warble.width.value;
+        const double fdS = flutterDepth.value, wdS = warbleDepth.value;
+        const bool unstable = p (GenParam::instability) != 0.0;
+        const double factor = choiceOf (p (instabilityType), 1) == 1 ? 0.1 : 0.25;
+        const double hz = control.flutterHz;
+        const bool sway = choiceOf (p (tapeFlutterType), 3) == 1;
+
+        // The recursive values, frame by frame: glides, the warble phase and the Sway flutter's glides.
+        double phase[chunk], swayA[chunk], swayB[chunk];
+        if (unstable)
+            for (auto& g : glides)
+                advanceCounter (g.counter, frames);
+
+        const double warbleStep = control.warbleHz, inv = invSampleRate, amount = control.instAmount;
+        for (int k = start; k < end; ++k)
+        {
+            double speed = 1.0, depth = 1.0;
+            if (unstable)
+            {
+                const double g1 = glides[0].ramp.step (glides[0].target, glides[0].length);
+                const double g2 = glides[1].ramp.step (glides[1].target, glides[1].length);
+                speed = 1.0 - amount * g1;
+                depth = 1.0 - amount * factor * g2;
+            }
+            rows.depthFactor[k] = depth;
+            warble.phase = genWrap01 (warbleStep * speed * inv + warble.phase);
+            phase[k] = warble.phase;
+        }
+
+        if (sway)
+        {
+            const std::uint64_t noiseStart = GenNoise::reserve (2 * frames);
+            for (int k = start; k < end; ++k)
+            {
+                const int first = 2 * (k - start) + 1;   // this frame's draws within the block
+                swayA[k] = swayGlide (0, [&] { return GenNoise::valueOf (GenNoise::ahead (noiseStart, first)); });
+                swayB[k] = swayGlide (1, [&] { return GenNoise::valueOf (GenNoise::ahead (noiseStart, first + 1)); });
+            }
+        }
+
+        // The rest, frame-parallel: where the warble reads, the flutter's speed and gain.
+        std::uint32_t increment[chunk];
+        steadyRows (phase, widthCycles, sway ? swayA : nullptr, swayB, hz, flutter.sway.factor, rows, increment, start, end);
+
+        auto& cycle = sway ? flutter.sway : flutter.pristine;
+        if (! sway)
+            std::fill (increment + start, increment + end, GenCycle::low32OfTrunc (hz * cycle.factor));
+        for (int k = start; k < end; ++k)
+        {
+            rows.flutterAt[k] = cycle.phase;
+            cycle.phase += increment[k];
+        }
+        cycle.increment = increment[end - 1];
+
+        warble.a.phase = rows.warbleA[end - 1] + warble.a.increment;
+        warble.b.phase = rows.warbleB[end - 1] + warble.b.increment;
+        std::fill (rows.intensity + start, rows.intensity + end, I);
+        std::fill (rows.flutterDepth + start, rows.flutterDepth + end, fdS);
+        std::fill (rows.warbleDepth + start, rows.warbleDepth + end, wdS);
+        playing.previous = p (playheadIsPlaying);
+    }
+
+    // Where the warble's two oscillators read (warblePhases after the phase), and with Sway (swayA not null) the
+    // flutter's increment and gain of each frame (swayRead before the advance); Pristine's gain is fixed.
+    static GEN_INLINE void steadyRowsWith (const double* __restrict phase, double widthCycles, const double* __restrict swayA,
+                                           const double* __restrict swayB, double hz, double factor,
+                                           ModulationRows& __restrict rows, std::uint32_t* __restrict increment, int start,
+                                           int end) noexcept
+    {
+        for (int k = start; k < end; ++k)
+        {
+            // phase and widthCycles lie in [0, 1] here (see isSteady)
+            const double pB = genWrap01Small (phase[k] + 0.25);
+            const double pA = genWrap01Small (widthCycles + pB);
+            rows.warbleA[k] = GenCycle::pointOf (pA);
+            rows.warbleB[k] = GenCycle::pointOf (pB);
+        }
+
+        if (swayA == nullptr)
+        {
+            for (int k = start; k < end; ++k)
+                rows.flutterGain[k] = 0.8;
+            return;
+        }
+
+        for (int k = start; k < end; ++k)
+        {
+            const double amp = std::fabs (swayA[k] * 0.8 + 0.2) * (std::fabs (swayB[k]) * 0.4 + 0.6);
+            increment[k] = GenCycle::low32OfTrunc ((amp * 0.2 + 0.8) * hz * factor);
+            rows.flutterGain[k] = 0.8 * amp + 0.2;
+        }
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+    __attribute__ ((target ("avx2"))) static void steadyRowsAvx2 (const double* __restrict phase, double widthCycles, const double* __restrict swayA,
+                                                                 const double* __restrict swayB, double hz, double factor,
+                                                                 ModulationRows& __restrict rows, std::uint32_t* __restrict increment, int start,
+                                                                 int end) noexcept
+    {
+        steadyRowsWith (phase, widthCycles, swayA, swayB, hz, factor, rows, increment, start, end);
+    }
+
+    __attribute__ ((target ("avx512f,avx512dq"))) static void steadyRowsAvx512 (const double* __restrict phase, double widthCycles,
+                                                                               const double* __restrict swayA, const double* __restrict swayB,
+                                                                               double hz, double factor,
+                                                                               ModulationRows& __restrict rows,
+                                                                               std::uint32_t* __restrict increment, int start,
+                                                                               int end) noexcept
+    {
+        steadyRowsWith (phase, widthCycles, swayA, swayB, hz, factor, rows, increment, start, end);
+    }
+#endif
+
+    static void steadyRows (const double* __restrict phase, double widthCycles, const double* __restrict swayA, const double* __restrict swayB, double hz,
+                            double factor, ModulationRows& __restrict rows, std::uint32_t* __restrict increment, int start, int end) noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        const int width = vectorWidth();
+        if (width == 8)
+            return steadyRowsAvx512 (phase, widthCycles, swayA, swayB, hz, factor, rows, increment, start, end);
+        if (width == 4)
+            return steadyRowsAvx2 (phase, widthCycles, swayA, swayB, hz, factor, rows, increment, start, end);
+#endif
+        steadyRowsWith (phase, widthCycles, swayA, swayB, hz, factor, rows, increment, start, end);
+    }
 
     // Frames before the control counter next fires (0: it fires on the next frame). The period is a whole
     // number and the count steps by 1, so the count is always a whole number below the period.
@@ -1049,6 +1339,126 @@ struct GenState::Kernel
     }
 
     //==========================================================================
+    // The output side of a chunk whose stages after the saturation do nothing but apply the settled volume
+    // (no noise, Bright and Dark off and faded out): the lines' inputs for every frame first, then the lines,
+    // then the width and the mix. Same operations per value as outputFrame, so the same bits.
+
+    static GEN_INLINE void readLinesWith (const double* __restrict memory1, const double* __restrict memory2, int at1,
+                                          int at2, const double* __restrict delay1, const double* __restrict delay2,
+                                          double* __restrict y1, double* __restrict y2, int frames) noexcept
+    {
+        for (int k = 0; k < frames; ++k)
+        {
+            y1[k] = GenDelay::readFrom (memory1, (at1 + k) & GenDelay::wrap, 1.0, delay1[k]);
+            y2[k] = GenDelay::readFrom (memory2, (at2 + k) & GenDelay::wrap, 1.0, delay2[k]);
+        }
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+    __attribute__ ((target ("avx2"))) static void readLinesAvx2 (const double* __restrict memory1, const double* __restrict memory2, int at1, int at2,
+                                                                const double* __restrict delay1, const double* __restrict delay2, double* __restrict y1,
+                                                                double* __restrict y2, int frames) noexcept
+    {
+        readLinesWith (memory1, memory2, at1, at2, delay1, delay2, y1, y2, frames);
+    }
+
+    __attribute__ ((target ("avx512f,avx512dq"))) static void readLinesAvx512 (const double* __restrict memory1, const double* __restrict memory2,
+                                                                              int at1, int at2, const double* __restrict delay1,
+                                                                              const double* __restrict delay2, double* __restrict y1,
+                                                                              double* __restrict y2, int frames) noexcept
+    {
+        readLinesWith (memory1, memory2, at1, at2, delay1, delay2, y1, y2, frames);
+    }
+#endif
+
+    static void readLines (const double* __restrict memory1, const double* __restrict memory2, int at1, int at2, const double* __restrict delay1,
+                           const double* __restrict delay2, double* __restrict y1, double* __restrict y2, int frames) noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        const int width = vectorWidth();
+        if (width == 8)
+            return readLinesAvx512 (memory1, memory2, at1, at2, delay1, delay2, y1, y2, frames);
+        if (width == 4)
+            return readLinesAvx2 (memory1, memory2, at1, at2, delay1, delay2, y1, y2, frames);
+#endif
+        readLinesWith (memory1, memory2, at1, at2, delay1, delay2, y1, y2, frames);
+    }
+
+    // Writes a chunk's inputs into a line and moves it on, as 'frames' write-and-advance steps do.
+    static void writeLine (GenDelay& line, const double* w, int frames) noexcept
+    {
+        for (int k = 0; k < frames; ++k)
+        {
+            line.write (w[k]);
+            line.advance();
+        }
+    }
+
+    void outputPlain (const double* in1, const double* in2, const Prepared& pre, const ModulationRows& rows, bool widthOn,
+                      double* const* out, int frames) noexcept
+    {
+        double w1[chunk], w2[chunk], y1[chunk], y2[chunk];
+        const double gain = volume.smoothed;
+        for (int k = 0; k < frames; ++k)
+        {
+            const double tone = pre.tone[k], I = rows.intensity[k];
+            const double t1 = tone != 0.0 ? pre.x[0][k] * gain : 0.0;
+            const double t2 = tone != 0.0 ? pre.x[1][k] * gain : 0.0;
+            w1[k] = tone * (t1 - in1[k]) * I + in1[k];
+            w2[k] = tone * (t2 - in2[k]) * I + in2[k];
+        }
+
+        // A frame reads no later than one sample before its own write position once the delay is above 1 (the
+        // shortest), so with every delay of the chunk above 1 the reads may follow all of the chunk's writes.
+        bool afterWrites = delay[0].reader != delay[0].writer && delay[1].reader != delay[1].writer;
+        for (int k = 0; k < frames; ++k)
+            afterWrites = afterWrites & (rows.delay1[k] > 1.0) & (rows.delay2[k] > 1.0);
+
+        if (afterWrites)
+        {
+            const int at1 = delay[0].reader, at2 = delay[1].reader;
+            writeLine (delay[0], w1, frames);
+            writeLine (delay[1], w2, frames);
+            readLines (delay[0].memory, delay[1].memory, at1, at2, rows.delay1, rows.delay2, y1, y2, frames);
+        }
+        else
+        {
+            for (int k = 0; k < frames; ++k)
+            {
+                y1[k] = delay[0].read (rows.delay1[k]);
+                y2[k] = delay[1].read (rows.delay2[k]);
+                delay[0].write (w1[k]);
+                delay[1].write (w2[k]);
+                delay[0].advance();
+                delay[1].advance();
+            }
+        }
+
+        double* o1 = out[0];
+        double* o2 = out[1];
+        if (widthOn)
+        {
+            for (int k = 0; k < frames; ++k)
+            {
+                double z1 = y1[k], z2 = y2[k];
+                widthStage (z1, z2);
+                o1[k] = y1[k] + rows.intensity[k] * (z1 - y1[k]);
+                o2[k] = y2[k] + rows.intensity[k] * (z2 - y2[k]);
+            }
+        }
+        else
+        {
+            for (int k = 0; k < frames; ++k)
+            {
+                o1[k] = y1[k] + rows.intensity[k] * (y1[k] - y1[k]);
+                o2[k] = y2[k] + rows.intensity[k] * (y2[k] - y2[k]);
+            }
+        }
+        std::copy (rows.lfo1, rows.lfo1 + frames, out[2]);
+        std::copy (rows.lfo2, rows.lfo2 + frames, out[3]);
+    }
+
+    //==========================================================================
     // One chunk in three passes: tone ramp and saturation of every frame; the modulation of every frame
     // (with all noise draws in their per-sample order, the tone section's included); then the audio. Short
     // loops let consecutive frames overlap, which one long per-frame body does not.
@@ -1059,31 +1469,41 @@ struct GenState::Kernel
         Prepared pre;
         prepareChunk (in1, in2, frames, pre);
 
-        // The recursive half of the modulation runs frame by frame; the rest of it frame-parallel, in
-        // segments that end where a control tick changes the values it uses.
+        // The recursive half of the modulation runs frame by frame (or as a steady segment); the rest of it
+        // frame-parallel, in segments that end where a control tick changes the values it uses.
         NoiseDraws draws[chunk];
-        ModulationState state[chunk];
-        ModulationFrame mod[chunk];
+        ModulationRows rows;
         const bool scope = scopeOn();
         for (int start = 0; start < frames;)
         {
             const int beforeTick = framesBeforeTick();
-            const int end = beforeTick > 0 ? std::min (frames, start + beforeTick) : frames;
-            for (int k = start; k < end; ++k)
+            const int end = beforeTick > 0 ? std::min (frames, start + beforeTick) : start + 1;
+            if (beforeTick > 0 && isSteady (end - start))
             {
-                if (control.counter.step (controlPeriod))
-                    controlTick();
-                draws[k] = pre.tone[k] != 0.0 ? noiseDraws() : NoiseDraws { 0.0, 0.0, 0.0 };
-                state[k] = modulationState();
+                std::fill (draws + start, draws + end, NoiseDraws { 0.0, 0.0, 0.0 });   // the noise stage is off
+                steadyModulation (start, end, rows);
             }
-            for (int k = start; k < end; ++k)
-                mod[k] = modulationShape (state[k], scope);
+            else
+            {
+                for (int k = start; k < end; ++k)
+                {
+                    if (control.counter.step (controlPeriod))
+                        controlTick();
+                    draws[k] = pre.tone[k] != 0.0 ? noiseDraws() : NoiseDraws { 0.0, 0.0, 0.0 };
+                    rows.set (k, modulationState());
+                }
+            }
+            shapeRows (shapeInputs (scope), rows, start, end);
             start = end;
         }
+        budget -= std::int64_t (frames) + pre.iterations;
 
-        alignas (16) double o[4 * chunk];
         const auto toneSettings = toneChunk();
         const bool widthOn = widthActive();
+        if (! (p (GenParam::noise) > 0.0) && toneSettings.brightIdle && toneSettings.darkIdle && toneSettings.volumeSteady)
+            return outputPlain (in1, in2, pre, rows, widthOn, out, frames);
+
+        alignas (16) double o[4 * chunk];
         for (int k = 0; k < frames; ++k)
         {
             const double x1 = in1[k], x2 = in2[k], tone = pre.tone[k];
@@ -1094,11 +1514,10 @@ struct GenState::Kernel
                 t2 = pre.x[1][k];
                 toneAfterSaturationFast (t1, t2, draws[k], toneSettings);
             }
-            const auto& m = mod[k];
+            const ModulationFrame m { rows.intensity[k], rows.delay1[k], rows.delay2[k], rows.lfo1[k], rows.lfo2[k] };
             outputFrame (tone * (t1 - x1) * m.intensity + x1, tone * (t2 - x2) * m.intensity + x2, m, widthOn, o, k);
         }
 
-        budget -= std::int64_t (frames) + pre.iterations;
         for (int ch = 0; ch < 4; ++ch)
             std::copy (o + ch * chunk, o + ch * chunk + frames, out[ch]);
     }
@@ -1158,6 +1577,8 @@ void GenState::setParameter (int index, double value) noexcept { store->set (ind
 
 double GenState::getParameter (int index) const noexcept { return store->get (index); }
 
+void GenState::setSteadySegmentsForTesting (bool on) noexcept { kernel->steadySegmentsEnabled = on; }
+
 void GenState::limitVectorWidthForTesting (int lanes) noexcept
 {
     Kernel::maxVectorWidth.store (lanes, std::memory_order_relaxed);
@@ -1167,7 +1588,8 @@ GenState::Inspection GenState::inspect() const noexcept
 {
     const auto& c = kernel->control;
     return { c.warblePeriod, c.warbleHz,    c.flutterPeriod, c.flutterHz,  c.warbleDepth,           c.flutterDepth,
-             c.warbleMax,    c.flutterMax,  c.widthOffset,   c.instAmount, kernel->warble.phase, kernel->intensity.value };
+             c.warbleMax,    c.flutterMax,  c.widthOffset,   c.instAmount, kernel->warble.phase, kernel->intensity.value,
+             kernel->steadyFrames };
 }
 
 const GenParamInfo& GenState::parameterInfo (int index) noexcept

@@ -108,6 +108,9 @@ public:
     // path, so that the two can be compared.
     void setLoopBudgetPerFrameForTesting (std::int64_t perFrame) noexcept { loopBudgetPerFrame = perFrame; }
     void setReferenceModeForTesting (bool on) noexcept { referenceMode = on; }
+    // The fast path computes stretches in which the modulation only runs its oscillators and glides in a
+    // shorter way (same bits); off, it takes every frame one by one.
+    void setSteadySegmentsForTesting (bool on) noexcept;
     // Process-wide: the soft clipper uses at most this many lanes (2, 4 or 8; 8 in use, as the CPU allows).
     static void limitVectorWidthForTesting (int lanes) noexcept;
 
@@ -118,6 +121,7 @@ public:
         double warbleDepth, flutterDepth, warbleMaxSamples, flutterMaxSamples;
         double widthOffset, instabilityAmount;
         double warblePhase, intensity;
+        std::int64_t steadyFrames;   // frames the fast path has taken as steady segments so far
     };
     Inspection inspect() const noexcept;
 

@@ -447,6 +447,76 @@ TEST (GenKernelDeterminism, FastPathStaysWithinOneNanoOfTheLiteralFormulas)
     }
 }
 
+namespace
+{
+    struct SettlingRun
+    {
+        Outputs out;
+        std::int64_t steadyFrames;
+        std::uint64_t noiseState;
+    };
+
+    // A session as it mostly runs: long stretches at rest, in which the smoothers arrive and the modulation
+    // is left to its oscillators and glides, between moves of the controls that shape it.
+    SettlingRun renderSettlingScene (bool steady, bool reference, std::vector<int> blocks)
+    {
+        GenNoise::reseedForTesting (424242);
+        auto s = makeState();
+        s->setSteadySegmentsForTesting (steady);
+        s->setReferenceModeForTesting (reference);
+
+        const int n = int (rate * 4);
+        const auto in1 = sine (440.0, n, rate, 0.7), in2 = hiss (n, 5, 0.5);
+        const Settings moves[] = {
+            {}, {}, {},   // the defaults, past the fade-in
+            { { instabilityType, 1 } },
+            { { tapeFlutterType, 0 }, { flutter, 40 } },
+            { { playheadIsPlaying, 1 }, { warbleWidth, 60 }, { tapeFlutterType, 1 } },
+            { { warbleTimeMode, 1 }, { playheadBpm, 97 }, { instability, 0 } },
+            { { noise, 20 }, { playheadIsPlaying, 0 } },
+            { { noise, 0 }, { tapeFlutterType, 3 }, { instability, 80 } },
+            { { tapeFlutterType, 1 }, { intensity, 40 }, { width, 130 } },
+        };
+
+        SettlingRun r;
+        for (auto& c : r.out.ch)
+            c.reserve (std::size_t (n) * std::size(moves));
+        for (const auto& m : moves)
+        {
+            apply (*s, m);
+            const auto out = run (*s, in1, in2, blocks);
+            for (int ch = 0; ch < 4; ++ch)
+                r.out.ch[std::size_t (ch)].insert (r.out.ch[std::size_t (ch)].end(), out[ch].begin(), out[ch].end());
+        }
+        EXPECT_EQ (s->errorCode, 0);
+        r.steadyFrames = s->inspect().steadyFrames;
+        r.noiseState = GenNoise::stateForTesting();
+        return r;
+    }
+}
+
+TEST (GenKernelDeterminism, SteadySegmentsGiveTheSameBitsAsFrameByFrame)
+{
+    const auto frameByFrame = renderSettlingScene (false, false, { 512 });
+    const auto steady = renderSettlingScene (true, false, { 512 });
+    const auto steadySplit = renderSettlingScene (true, false, { 1, 7, 64, 100, 333, 511, 65 });
+
+    EXPECT_EQ (frameByFrame.steadyFrames, 0);
+    EXPECT_GT (steady.steadyFrames, std::int64_t (frameByFrame.out[0].size() / 3));
+    for (int ch = 0; ch < 4; ++ch)
+    {
+        EXPECT_EQ (steady.out[ch], frameByFrame.out[ch]) << ch;
+        EXPECT_EQ (steadySplit.out[ch], frameByFrame.out[ch]) << ch;
+    }
+    // The same draws were taken from the process-wide source.
+    EXPECT_EQ (steady.noiseState, frameByFrame.noiseState);
+    EXPECT_EQ (steadySplit.noiseState, frameByFrame.noiseState);
+
+    const auto literal = renderSettlingScene (true, true, { 512 });
+    for (int ch = 0; ch < 4; ++ch)
+        EXPECT_LE (maxAbsDiff (steady.out[ch], literal.out[ch]), 1e-9) << ch;
+}
+
 //==============================================================================
 // Faults
 
