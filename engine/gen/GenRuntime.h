@@ -2,6 +2,7 @@
 // GenState::perform can be read as its signal flow. Everything here is real-time safe once constructed.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -299,6 +300,65 @@ struct GenRamp
         const double w = progress <= 0.0 ? 0.0 : (progress < 1.0 ? progress : 1.0);
         value = (end - start) * w + start;
         return value;
+    }
+
+    // 'frames' steps toward a target, their values into out: the same bits as calling step for each, with
+    // the additions of the line's progress (the only recursion while it moves) in a loop of their own.
+    inline __attribute__ ((always_inline)) void glide (double target, double length, double* out, int frames) noexcept
+    {
+        if (value == target || ! (target - lastTarget == 0.0))
+        {
+            for (int k = 0; k < frames; ++k)
+                out[k] = step (target, length);
+            return;
+        }
+
+        const double increment = stepFor (length);
+        double progressAt[64];
+        int done = 0;
+        while (done < frames)
+        {
+            const int n = frames - done < 64 ? frames - done : 64;
+            double p = progress;
+            for (int k = 0; k < n; ++k)
+            {
+                p += increment;
+                progressAt[k] = p;
+            }
+            double* o = out + done;
+            const double span = end - start, from = start;
+            if (progressAt[0] > 0.0 && progressAt[n - 1] < 1.0 && increment >= 0.0)
+            {
+                for (int k = 0; k < n; ++k)   // inside the line, where the clamp changes nothing
+                    o[k] = span * progressAt[k] + from;
+            }
+            else
+            {
+                for (int k = 0; k < n; ++k)
+                {
+                    const double w = progressAt[k] <= 0.0 ? 0.0 : (progressAt[k] < 1.0 ? progressAt[k] : 1.0);
+                    o[k] = span * w + from;
+                }
+            }
+
+            // Once the value has arrived it stays, and so does the progress.
+            int arrivals = 0;   // counted rather than searched, so that the loop runs frames side by side
+            for (int k = 0; k < n; ++k)
+                arrivals += int (o[k] == target);
+            for (int k = 0; arrivals > 0 && k < n; ++k)
+            {
+                if (o[k] == target)
+                {
+                    progress = progressAt[k];
+                    value = o[k];
+                    std::fill (o + k + 1, out + frames, value);
+                    return;
+                }
+            }
+            progress = progressAt[n - 1];
+            value = o[n - 1];
+            done += n;
+        }
     }
 
 private:

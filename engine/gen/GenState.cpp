@@ -245,8 +245,70 @@ struct GenState::Kernel
     struct Flutter
     {
         GenCycle pristine, sway, wonky, loose;
-        GenPhasor swayPhasor[2];
-        double swayTarget[2] = { 0, 0 }, swayStart[2] = { 0, 0 }, swayGuarded[2] = { 0, 0 };
+        // One of the Sway type's two random glides: a 10 Hz phasor that takes a new target each time it wraps
+        // and glides to it from the last one.
+        struct SwayGlide
+        {
+            GenPhasor phasor;
+            double target = 0.0, start = 0.0, guarded = 0.0;
+
+            // draw() gives the new target; it is asked for only when the phasor wraps.
+            template <typename Draw>
+            GEN_INLINE double step (double increment, Draw&& draw) noexcept
+            {
+                const double before = phasor.phase;
+                const double ph = phasor.advance (increment);
+                if (ph < before)
+                {
+                    target = draw();
+                    start = guarded;
+                }
+                const double out = ph * (target - start) + start;
+                guarded = genSubnormalGuard (target);
+                return out;
+            }
+
+            // 'frames' steps given the phasor's phases after each (ph, worked out beforehand): the same bits as
+            // stepping frame by frame. draw (k) gives the target for a wrap at frame k.
+            template <typename Draw>
+            GEN_INLINE void glide (const double* ph, double* out, int frames, Draw&& draw) noexcept
+            {
+                double before = phasor.phase;
+                int wraps = int (ph[0] < before);   // counted rather than searched (frames side by side)
+                for (int k = 1; k < frames; ++k)
+                    wraps += int (ph[k] < ph[k - 1]);
+                if (wraps == 0)
+                {
+                    guarded = genSubnormalGuard (target);
+                    const double t = target, s = start;
+                    for (int k = 0; k < frames; ++k)
+                        out[k] = ph[k] * (t - s) + s;
+                    phasor.phase = ph[frames - 1];
+                    return;
+                }
+
+                for (int k = 0; k < frames;)
+                {
+                    if (ph[k] < before)
+                    {
+                        target = draw (k);
+                        start = guarded;
+                    }
+                    guarded = genSubnormalGuard (target);
+
+                    // Up to the next wrap the line is the same: one loop over its frames.
+                    int next = k + 1;
+                    while (next < frames && ! (ph[next] < ph[next - 1]))
+                        ++next;
+                    const double t = target, s = start;
+                    for (int j = k; j < next; ++j)
+                        out[j] = ph[j] * (t - s) + s;
+                    before = ph[next - 1];
+                    k = next;
+                }
+                phasor.phase = before;
+            }
+        } swayGlides[2];
         GenChange wonkySign, looseSign;
         double wonkyAmount = 0.0, looseAmount = 0.0, looseFactor = 0.0;
     } flutter;
@@ -416,7 +478,8 @@ struct GenState::Kernel
     // Tone ramp and saturation of a whole chunk ahead of the frame loop. Neither depends on anything the
     // rest of the frame computes, and the clipper of one frame does not depend on the previous frame's, so
     // its long serial sin chains can run side by side over the whole chunk instead of one after the other.
-    void prepareChunk (const double* in1, const double* in2, int frames, Prepared& pre) noexcept
+    template <typename V>
+    GEN_INLINE void prepareChunk (const double* in1, const double* in2, int frames, Prepared& pre) noexcept
     {
         pre.iterations = 0;
         pre.rounds = 0;
@@ -474,7 +537,7 @@ struct GenState::Kernel
         const int padded = (frames + 7) & ~7;
         for (int k = frames; k < padded; ++k)
             setInertLanes (pre, k);   // the rest of the last group of (up to) eight lanes
-        clipLanes (pre, padded);
+        clipLanesWith<V> (pre, padded);
 
         for (int k = 0; k < frames; ++k)
         {
@@ -545,18 +608,6 @@ struct GenState::Kernel
     }
 
 #if defined(__x86_64__) || defined(__i386__)
-    // The same operations four and eight lanes wide; IEEE results are identical lane by lane, so the choice of
-    // path never changes the output.
-    __attribute__ ((target ("avx"))) static void clipLanesAvx (Prepared& pre, int frames) noexcept
-    {
-        clipLanesWith<GenVec4> (pre, frames);
-    }
-
-    __attribute__ ((target ("avx512f,avx512dq"))) static void clipLanesAvx512 (Prepared& pre, int frames) noexcept
-    {
-        clipLanesWith<GenVec8> (pre, frames);
-    }
-
     static int cpuVectorWidth() noexcept
     {
         static const int width = __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") ? 8
@@ -576,18 +627,6 @@ struct GenState::Kernel
 #else
         return 2;
 #endif
-    }
-
-    static void clipLanes (Prepared& pre, int frames) noexcept
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        const int width = vectorWidth();
-        if (width == 8)
-            return clipLanesAvx512 (pre, frames);
-        if (width == 4)
-            return clipLanesAvx (pre, frames);
-#endif
-        clipLanesWith<GenVec2> (pre, frames);
     }
 
     // Re-samples the signal at random instants (about every second sample) and glides over 12 samples from
@@ -817,23 +856,6 @@ struct GenState::Kernel
         return { genOverflowGuard ((cA + 1.0) * 0.5), genOverflowGuard ((cB + 1.0) * 0.5) };
     }
 
-    // One of the Sway flutter's two random glides; draw() gives the new target, asked for only when the
-    // phasor wraps.
-    template <typename Draw>
-    GEN_INLINE double swayGlide (int i, Draw&& draw) noexcept
-    {
-        const double before = flutter.swayPhasor[i].phase;
-        const double ph = flutter.swayPhasor[i].advance (swayIncrement);
-        if (ph < before)
-        {
-            flutter.swayTarget[i] = draw();
-            flutter.swayStart[i] = flutter.swayGuarded[i];
-        }
-        const double out = ph * (flutter.swayTarget[i] - flutter.swayStart[i]) + flutter.swayStart[i];
-        flutter.swayGuarded[i] = genSubnormalGuard (flutter.swayTarget[i]);
-        return out;
-    }
-
     // The flutter waveform of a frame is the table read at 'at' times 'gain'.
     struct FlutterRead
     {
@@ -863,8 +885,8 @@ struct GenState::Kernel
             {
                 double ra, rb;
                 GenNoise::drawPair (ra, rb);
-                const double swayA = swayGlide (0, [ra] { return ra; });
-                const double swayB = swayGlide (1, [rb] { return rb; });
+                const double swayA = flutter.swayGlides[0].step (swayIncrement, [ra] { return ra; });
+                const double swayB = flutter.swayGlides[1].step (swayIncrement, [rb] { return rb; });
                 return swayRead (swayA, swayB, hz);
             }
 
@@ -968,7 +990,10 @@ struct GenState::Kernel
         return { table.data.get(), control.warbleMax, control.flutterMax, control.warbleDepth, control.flutterDepth, scope };
     }
 
-    // The rest, which depends on nothing but this frame's state and the last control tick.
+    // The rest, which depends on nothing but this frame's state and the last control tick. Without
+    // FlutterHeard the caller knows that the flutter's depth and its share of the outputs are 0 (then its
+    // delay term adds a zero to a sum that is never -0, and its output term is 0), and the table is not read for it.
+    template <bool FlutterHeard = true>
     static GEN_INLINE ModulationFrame shapeOf (const ShapeInputs& c, double intensity, double depthFactor,
                                                double flutterDepthNow, double warbleDepthNow, std::uint32_t warbleA,
                                                std::uint32_t warbleB, std::uint32_t flutterAt, double flutterGain) noexcept
@@ -978,8 +1003,12 @@ struct GenState::Kernel
         double dA = genOverflowGuard ((cA + 1.0) * 0.5) * c.warbleMax + 0.0;
         double dB = genOverflowGuard ((cB + 1.0) * 0.5) * c.warbleMax + 0.0;
 
-        const double f = GenCycle::read (c.table, flutterAt) * flutterGain;
-        const double dF = genOverflowGuard ((f + 1.0) * 0.5) * c.flutterMax + 0.0;
+        double dF = 0.0;
+        if (FlutterHeard)
+        {
+            const double f = GenCycle::read (c.table, flutterAt) * flutterGain;
+            dF = genOverflowGuard ((f + 1.0) * 0.5) * c.flutterMax + 0.0;
+        }
 
         dA *= depthFactor;
         dB *= depthFactor;
@@ -990,9 +1019,13 @@ struct GenState::Kernel
         const bool warbleMaxSet = c.warbleMax != 0.0, flutterMaxSet = c.flutterMax != 0.0;
         const double nA = genChoose (warbleMaxSet, genOverflowGuard (dA / genChoose (warbleMaxSet, c.warbleMax, 1.0)), 0.0);
         const double nB = genChoose (warbleMaxSet, genOverflowGuard (dB / genChoose (warbleMaxSet, c.warbleMax, 1.0)), 0.0);
-        const double nF = genChoose (flutterMaxSet, genOverflowGuard (dF / genChoose (flutterMaxSet, c.flutterMax, 1.0)), 0.0);
         // With no flutter depth its term is exactly 0 whatever nF is (nF is finite).
-        const double flutterTerm = genChoose (fDI != 0.0, 2.0 * fDI * nF - fDI, 0.0);
+        double flutterTerm = 0.0;
+        if (FlutterHeard)
+        {
+            const double nF = genChoose (flutterMaxSet, genOverflowGuard (dF / genChoose (flutterMaxSet, c.flutterMax, 1.0)), 0.0);
+            flutterTerm = genChoose (fDI != 0.0, 2.0 * fDI * nF - fDI, 0.0);
+        }
         const double o3 = genChoose (c.scope, scopeValue ((2.0 * wDI * nA - wDI) + flutterTerm), 0.0);
         const double o4 = genChoose (c.scope, scopeValue ((2.0 * wDI * nB - wDI) + flutterTerm), 0.0);
 
@@ -1025,11 +1058,24 @@ struct GenState::Kernel
         }
     };
 
-    static GEN_INLINE void shapeRowsWith (const ShapeInputs& in, const double* __restrict table, ModulationRows& __restrict rows,
-                                          int start, int end) noexcept
+    // flutterSilent: every frame's flutter depth and flutter share of the outputs are 0.
+    static GEN_INLINE void shapeRows (const ShapeInputs& c, ModulationRows& rows, int start, int end, bool flutterSilent) noexcept
     {
-        ShapeInputs c = in;
-        c.table = table;
+        if (flutterSilent)
+        {
+            for (int k = start; k < end; ++k)
+            {
+                const auto f = shapeOf<false> (c, rows.intensity[k], rows.depthFactor[k], rows.flutterDepth[k],
+                                               rows.warbleDepth[k], rows.warbleA[k], rows.warbleB[k], rows.flutterAt[k],
+                                               rows.flutterGain[k]);
+                rows.delay1[k] = f.delay1;
+                rows.delay2[k] = f.delay2;
+                rows.lfo1[k] = f.lfo1;
+                rows.lfo2[k] = f.lfo2;
+            }
+            return;
+        }
+
         for (int k = start; k < end; ++k)
         {
             const auto f = shapeOf (c, rows.intensity[k], rows.depthFactor[k], rows.flutterDepth[k], rows.warbleDepth[k],
@@ -1039,33 +1085,6 @@ struct GenState::Kernel
             rows.lfo1[k] = f.lfo1;
             rows.lfo2[k] = f.lfo2;
         }
-    }
-
-#if defined(__x86_64__) || defined(__i386__)
-    __attribute__ ((target ("avx2"))) static void shapeRowsAvx2 (const ShapeInputs& in, const double* __restrict table,
-                                                                ModulationRows& __restrict rows, int start, int end) noexcept
-    {
-        shapeRowsWith (in, table, rows, start, end);
-    }
-
-    __attribute__ ((target ("avx512f,avx512dq"))) static void shapeRowsAvx512 (const ShapeInputs& in, const double* __restrict table,
-                                                                              ModulationRows& __restrict rows, int start,
-                                                                              int end) noexcept
-    {
-        shapeRowsWith (in, table, rows, start, end);
-    }
-#endif
-
-    static void shapeRows (const ShapeInputs& in, ModulationRows& __restrict rows, int start, int end) noexcept
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        const int width = vectorWidth();
-        if (width == 8)
-            return shapeRowsAvx512 (in, in.table, rows, start, end);
-        if (width == 4)
-            return shapeRowsAvx2 (in, in.table, rows, start, end);
-#endif
-        shapeRowsWith (in, in.table, rows, start, end);
     }
 
     bool scopeOn() const noexcept { return p (GenParam::warble) + p (GenParam::flutter) != 0.0; }
@@ -1138,7 +1157,7 @@ struct GenState::Kernel
     }
 
     // modulationState for every frame of a steady segment (no control tick inside it), into the rows.
-    void steadyModulation (int start, int end, ModulationRows& rows) noexcept
+    GEN_INLINE void steadyModulation (int start, int end, ModulationRows& rows) noexcept
     {
         const int frames = end - start;
         steadyFrames += frames;
@@ -1157,30 +1176,68 @@ struct GenState::Kernel
             for (auto& g : glides)
                 advanceCounter (g.counter, frames);
 
-        const double warbleStep = control.warbleHz, inv = invSampleRate, amount = control.instAmount;
-        for (int k = start; k < end; ++k)
+        // The instability glides: speed and depth factors.
+        double speed[chunk];
+        if (unstable)
         {
-            double speed = 1.0, depth = 1.0;
-            if (unstable)
+            double g1[chunk], g2[chunk];
+            glides[0].ramp.glide (glides[0].target, glides[0].length, g1, frames);
+            glides[1].ramp.glide (glides[1].target, glides[1].length, g2, frames);
+            const double amount = control.instAmount;
+            for (int j = 0; j < frames; ++j)
             {
-                const double g1 = glides[0].ramp.step (glides[0].target, glides[0].length);
-                const double g2 = glides[1].ramp.step (glides[1].target, glides[1].length);
-                speed = 1.0 - amount * g1;
-                depth = 1.0 - amount * factor * g2;
+                speed[j] = 1.0 - amount * g1[j];
+                rows.depthFactor[start + j] = 1.0 - amount * factor * g2[j];
             }
-            rows.depthFactor[k] = depth;
-            warble.phase = genWrap01 (warbleStep * speed * inv + warble.phase);
-            phase[k] = warble.phase;
+        }
+        else
+        {
+            std::fill (speed, speed + frames, 1.0);
+            std::fill (rows.depthFactor + start, rows.depthFactor + end, 1.0);
+        }
+
+        // The warble's phase: the recursion that must run frame by frame.
+        {
+            const double warbleStep = control.warbleHz, inv = invSampleRate;
+            double increment[chunk];
+            for (int j = 0; j < frames; ++j)
+                increment[j] = warbleStep * speed[j] * inv;
+            double ph = warble.phase;
+            for (int j = 0; j < frames; ++j)
+            {
+                ph = genWrap01 (increment[j] + ph);
+                phase[start + j] = ph;
+            }
+            warble.phase = ph;
         }
 
         if (sway)
         {
+            // Both glides' phasors step together from the same start, so one run of phases serves both.
+            auto& glideA = flutter.swayGlides[0];
+            auto& glideB = flutter.swayGlides[1];
             const std::uint64_t noiseStart = GenNoise::reserve (2 * frames);
-            for (int k = start; k < end; ++k)
+            const auto drawA = [noiseStart] (int j) { return GenNoise::valueOf (GenNoise::ahead (noiseStart, 2 * j + 1)); };
+            const auto drawB = [noiseStart] (int j) { return GenNoise::valueOf (GenNoise::ahead (noiseStart, 2 * j + 2)); };
+            if (genBitsOf (glideA.phasor.phase) == genBitsOf (glideB.phasor.phase))
             {
-                const int first = 2 * (k - start) + 1;   // this frame's draws within the block
-                swayA[k] = swayGlide (0, [&] { return GenNoise::valueOf (GenNoise::ahead (noiseStart, first)); });
-                swayB[k] = swayGlide (1, [&] { return GenNoise::valueOf (GenNoise::ahead (noiseStart, first + 1)); });
+                double ph[chunk];
+                double q = glideA.phasor.phase;
+                for (int j = 0; j < frames; ++j)
+                {
+                    q = genWrap01 (q + swayIncrement);
+                    ph[j] = q;
+                }
+                glideA.glide (ph, swayA + start, frames, drawA);
+                glideB.glide (ph, swayB + start, frames, drawB);
+            }
+            else
+            {
+                for (int j = 0; j < frames; ++j)
+                {
+                    swayA[start + j] = glideA.step (swayIncrement, [&] { return drawA (j); });
+                    swayB[start + j] = glideB.step (swayIncrement, [&] { return drawB (j); });
+                }
             }
         }
 
@@ -1208,7 +1265,7 @@ struct GenState::Kernel
 
     // Where the warble's two oscillators read (warblePhases after the phase), and with Sway (swayA not null) the
     // flutter's increment and gain of each frame (swayRead before the advance); Pristine's gain is fixed.
-    static GEN_INLINE void steadyRowsWith (const double* __restrict phase, double widthCycles, const double* __restrict swayA,
+    static GEN_INLINE void steadyRows (const double* __restrict phase, double widthCycles, const double* __restrict swayA,
                                            const double* __restrict swayB, double hz, double factor,
                                            ModulationRows& __restrict rows, std::uint32_t* __restrict increment, int start,
                                            int end) noexcept
@@ -1235,39 +1292,6 @@ struct GenState::Kernel
             increment[k] = GenCycle::low32OfTrunc ((amp * 0.2 + 0.8) * hz * factor);
             rows.flutterGain[k] = 0.8 * amp + 0.2;
         }
-    }
-
-#if defined(__x86_64__) || defined(__i386__)
-    __attribute__ ((target ("avx2"))) static void steadyRowsAvx2 (const double* __restrict phase, double widthCycles, const double* __restrict swayA,
-                                                                 const double* __restrict swayB, double hz, double factor,
-                                                                 ModulationRows& __restrict rows, std::uint32_t* __restrict increment, int start,
-                                                                 int end) noexcept
-    {
-        steadyRowsWith (phase, widthCycles, swayA, swayB, hz, factor, rows, increment, start, end);
-    }
-
-    __attribute__ ((target ("avx512f,avx512dq"))) static void steadyRowsAvx512 (const double* __restrict phase, double widthCycles,
-                                                                               const double* __restrict swayA, const double* __restrict swayB,
-                                                                               double hz, double factor,
-                                                                               ModulationRows& __restrict rows,
-                                                                               std::uint32_t* __restrict increment, int start,
-                                                                               int end) noexcept
-    {
-        steadyRowsWith (phase, widthCycles, swayA, swayB, hz, factor, rows, increment, start, end);
-    }
-#endif
-
-    static void steadyRows (const double* __restrict phase, double widthCycles, const double* __restrict swayA, const double* __restrict swayB, double hz,
-                            double factor, ModulationRows& __restrict rows, std::uint32_t* __restrict increment, int start, int end) noexcept
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        const int width = vectorWidth();
-        if (width == 8)
-            return steadyRowsAvx512 (phase, widthCycles, swayA, swayB, hz, factor, rows, increment, start, end);
-        if (width == 4)
-            return steadyRowsAvx2 (phase, widthCycles, swayA, swayB, hz, factor, rows, increment, start, end);
-#endif
-        steadyRowsWith (phase, widthCycles, swayA, swayB, hz, factor, rows, increment, start, end);
     }
 
     // Frames before the control counter next fires (0: it fires on the next frame). The period is a whole
@@ -1343,7 +1367,7 @@ struct GenState::Kernel
     // (no noise, Bright and Dark off and faded out): the lines' inputs for every frame first, then the lines,
     // then the width and the mix. Same operations per value as outputFrame, so the same bits.
 
-    static GEN_INLINE void readLinesWith (const double* __restrict memory1, const double* __restrict memory2, int at1,
+    static GEN_INLINE void readLines (const double* __restrict memory1, const double* __restrict memory2, int at1,
                                           int at2, const double* __restrict delay1, const double* __restrict delay2,
                                           double* __restrict y1, double* __restrict y2, int frames) noexcept
     {
@@ -1354,47 +1378,17 @@ struct GenState::Kernel
         }
     }
 
-#if defined(__x86_64__) || defined(__i386__)
-    __attribute__ ((target ("avx2"))) static void readLinesAvx2 (const double* __restrict memory1, const double* __restrict memory2, int at1, int at2,
-                                                                const double* __restrict delay1, const double* __restrict delay2, double* __restrict y1,
-                                                                double* __restrict y2, int frames) noexcept
-    {
-        readLinesWith (memory1, memory2, at1, at2, delay1, delay2, y1, y2, frames);
-    }
-
-    __attribute__ ((target ("avx512f,avx512dq"))) static void readLinesAvx512 (const double* __restrict memory1, const double* __restrict memory2,
-                                                                              int at1, int at2, const double* __restrict delay1,
-                                                                              const double* __restrict delay2, double* __restrict y1,
-                                                                              double* __restrict y2, int frames) noexcept
-    {
-        readLinesWith (memory1, memory2, at1, at2, delay1, delay2, y1, y2, frames);
-    }
-#endif
-
-    static void readLines (const double* __restrict memory1, const double* __restrict memory2, int at1, int at2, const double* __restrict delay1,
-                           const double* __restrict delay2, double* __restrict y1, double* __restrict y2, int frames) noexcept
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        const int width = vectorWidth();
-        if (width == 8)
-            return readLinesAvx512 (memory1, memory2, at1, at2, delay1, delay2, y1, y2, frames);
-        if (width == 4)
-            return readLinesAvx2 (memory1, memory2, at1, at2, delay1, delay2, y1, y2, frames);
-#endif
-        readLinesWith (memory1, memory2, at1, at2, delay1, delay2, y1, y2, frames);
-    }
-
     // Writes a chunk's inputs into a line and moves it on, as 'frames' write-and-advance steps do.
     static void writeLine (GenDelay& line, const double* w, int frames) noexcept
     {
-        for (int k = 0; k < frames; ++k)
-        {
-            line.write (w[k]);
-            line.advance();
-        }
+        const int first = std::min (frames, GenDelay::size - line.reader);
+        std::copy (w, w + first, line.memory + line.reader);
+        std::copy (w + first, w + frames, line.memory);
+        line.writer = (line.reader + frames - 1) & GenDelay::wrap;
+        line.reader = (line.reader + frames) & GenDelay::wrap;
     }
 
-    void outputPlain (const double* in1, const double* in2, const Prepared& pre, const ModulationRows& rows, bool widthOn,
+    GEN_INLINE void outputPlain (const double* in1, const double* in2, const Prepared& pre, const ModulationRows& rows, bool widthOn,
                       double* const* out, int frames) noexcept
     {
         double w1[chunk], w2[chunk], y1[chunk], y2[chunk];
@@ -1410,9 +1404,10 @@ struct GenState::Kernel
 
         // A frame reads no later than one sample before its own write position once the delay is above 1 (the
         // shortest), so with every delay of the chunk above 1 the reads may follow all of the chunk's writes.
-        bool afterWrites = delay[0].reader != delay[0].writer && delay[1].reader != delay[1].writer;
+        int shortOnes = 0;   // counted rather than searched, so that the loop runs frames side by side
         for (int k = 0; k < frames; ++k)
-            afterWrites = afterWrites & (rows.delay1[k] > 1.0) & (rows.delay2[k] > 1.0);
+            shortOnes += int (! (rows.delay1[k] > 1.0)) | int (! (rows.delay2[k] > 1.0));
+        const bool afterWrites = shortOnes == 0 && delay[0].reader != delay[0].writer && delay[1].reader != delay[1].writer;
 
         if (afterWrites)
         {
@@ -1463,11 +1458,12 @@ struct GenState::Kernel
     // (with all noise draws in their per-sample order, the tone section's included); then the audio. Short
     // loops let consecutive frames overlap, which one long per-frame body does not.
 
-    void runFast (const double* in1, const double* in2, double* const* out, int frames, std::int64_t& budget) noexcept
+    template <typename V>
+    GEN_INLINE void runFastWith (const double* in1, const double* in2, double* const* out, int frames, std::int64_t& budget) noexcept
     {
         takeParameters();
         Prepared pre;
-        prepareChunk (in1, in2, frames, pre);
+        prepareChunk<V> (in1, in2, frames, pre);
 
         // The recursive half of the modulation runs frame by frame (or as a steady segment); the rest of it
         // frame-parallel, in segments that end where a control tick changes the values it uses.
@@ -1478,10 +1474,12 @@ struct GenState::Kernel
         {
             const int beforeTick = framesBeforeTick();
             const int end = beforeTick > 0 ? std::min (frames, start + beforeTick) : start + 1;
+            bool flutterSilent = false;
             if (beforeTick > 0 && isSteady (end - start))
             {
                 std::fill (draws + start, draws + end, NoiseDraws { 0.0, 0.0, 0.0 });   // the noise stage is off
                 steadyModulation (start, end, rows);
+                flutterSilent = flutterDepth.value == 0.0 && control.flutterDepth * intensity.value == 0.0;
             }
             else
             {
@@ -1493,7 +1491,7 @@ struct GenState::Kernel
                     rows.set (k, modulationState());
                 }
             }
-            shapeRows (shapeInputs (scope), rows, start, end);
+            shapeRows (shapeInputs (scope), rows, start, end, flutterSilent);
             start = end;
         }
         budget -= std::int64_t (frames) + pre.iterations;
@@ -1520,6 +1518,35 @@ struct GenState::Kernel
 
         for (int ch = 0; ch < 4; ++ch)
             std::copy (o + ch * chunk, o + ch * chunk + frames, out[ch]);
+    }
+
+    // The fast path compiled for two, four (AVX2) and eight (AVX-512) lanes: the clipper's vectors and the
+    // loops over frames. Every value goes through the same IEEE operations whichever runs, so the choice never
+    // changes the output.
+#if defined(__x86_64__) || defined(__i386__)
+    __attribute__ ((target ("avx2"))) void runFastAvx2 (const double* in1, const double* in2, double* const* out, int frames,
+                                                       std::int64_t& budget) noexcept
+    {
+        runFastWith<GenVec4> (in1, in2, out, frames, budget);
+    }
+
+    __attribute__ ((target ("avx512f,avx512dq"))) void runFastAvx512 (const double* in1, const double* in2, double* const* out,
+                                                                     int frames, std::int64_t& budget) noexcept
+    {
+        runFastWith<GenVec8> (in1, in2, out, frames, budget);
+    }
+#endif
+
+    void runFast (const double* in1, const double* in2, double* const* out, int frames, std::int64_t& budget) noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        const int width = vectorWidth();
+        if (width == 8)
+            return runFastAvx512 (in1, in2, out, frames, budget);
+        if (width == 4)
+            return runFastAvx2 (in1, in2, out, frames, budget);
+#endif
+        runFastWith<GenVec2> (in1, in2, out, frames, budget);
     }
 };
 
