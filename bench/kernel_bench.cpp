@@ -1,8 +1,11 @@
 // Cost of the tape kernel in ns per stereo frame at 48 kHz, block 512, next to a floor: a bare stereo delay
 // line read at a cosine-modulated delay with linear interpolation, built from the same runtime blocks.
 //
-// Run: kernel_bench --benchmark_counters_tabular=true
-// The "ns/frame" counter is the figure to compare; the goals are relative to BM_Floor of the same run.
+// Run: kernel_bench --benchmark_counters_tabular=true --benchmark_enable_random_interleaving=true
+// The "ns/frame" counter is the figure to compare; the goals are relative to BM_Floor of the same run. On a
+// shared or virtual machine the speed drifts between runs: interleaving the repetitions lets the floor and the
+// kernel see the same conditions. BM_KernelDefaults/N runs the kernel's frame loops N lanes wide (8: AVX-512,
+// 4: AVX2, 2: SSE2), as far as this CPU has them.
 #include "GenRuntime.h"
 #include "GenState.h"
 
@@ -62,9 +65,13 @@ namespace
         st.SetItemsProcessed (std::int64_t (frames));
     }
 
-    void runKernel (benchmark::State& st, const std::vector<std::pair<int, double>>& settings, double warmUpSeconds)
+    // The kernel's frame loops run 8 lanes wide with AVX-512, 4 with AVX2, 2 otherwise; lanes limits them, so
+    // that one machine can show what the others get.
+    void runKernel (benchmark::State& st, const std::vector<std::pair<int, double>>& settings, double warmUpSeconds,
+                    int lanes = 8)
     {
         FlushDenormals ftz;
+        GenState::limitVectorWidthForTesting (lanes);
         auto kernel = GenState::create (rate, block);
         for (auto& [i, v] : settings)
             kernel->setParameter (i, v);
@@ -93,6 +100,7 @@ namespace
             benchmark::ClobberMemory();
         }
         report (st);
+        GenState::limitVectorWidthForTesting (8);
     }
 
     void BM_Floor (benchmark::State& st)
@@ -134,7 +142,7 @@ namespace
 
     using namespace GenParam;
 
-    void BM_KernelDefaults (benchmark::State& st) { runKernel (st, {}, 20.0); }
+    void BM_KernelDefaults (benchmark::State& st) { runKernel (st, {}, 20.0, int (st.range (0))); }
 
     void BM_KernelEveryStageOn (benchmark::State& st)
     {
@@ -185,7 +193,7 @@ namespace
 static double smallest (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); }
 
 BENCHMARK (BM_Floor)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
-BENCHMARK (BM_KernelDefaults)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
+BENCHMARK (BM_KernelDefaults)->Arg (8)->Arg (4)->Arg (2)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 BENCHMARK (BM_KernelEveryStageOn)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 BENCHMARK (BM_KernelEveryStageOnGliding)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 

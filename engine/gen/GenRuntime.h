@@ -162,6 +162,18 @@ struct GenCycle
     // Where phase mode reads for p in [0, 1]: the product fits a 64-bit integer, whose conversion truncates.
     static std::uint32_t pointOf (double p) noexcept { return std::uint32_t (std::int64_t (p * 4294967296.0)); }
 
+    // pointOf for 0 <= p < 1 through 32-bit conversions, which every vector unit has (same results).
+    static std::uint32_t pointOfUnit (double p) noexcept
+    {
+        const double x = p * 4294967296.0;
+        const bool high = x >= 2147483648.0;
+        const double low = genChoose (high, x - 2147483648.0, x);   // exact, below 2^31
+        return std::uint32_t (int (low)) + (high ? 0x80000000u : 0u);
+    }
+
+    // low32OfTrunc for |v| < 2^31 through a 32-bit conversion (same results).
+    static std::uint32_t low32OfTruncSmall (double v) noexcept { return std::uint32_t (int (v)); }
+
     // Phase mode without the read.
     std::uint32_t seek (double p) noexcept
     {

@@ -1275,8 +1275,8 @@ struct GenState::Kernel
             // phase and widthCycles lie in [0, 1] here (see isSteady)
             const double pB = genWrap01Small (phase[k] + 0.25);
             const double pA = genWrap01Small (widthCycles + pB);
-            rows.warbleA[k] = GenCycle::pointOf (pA);
-            rows.warbleB[k] = GenCycle::pointOf (pB);
+            rows.warbleA[k] = GenCycle::pointOfUnit (pA);
+            rows.warbleB[k] = GenCycle::pointOfUnit (pB);
         }
 
         if (swayA == nullptr)
@@ -1286,10 +1286,13 @@ struct GenState::Kernel
             return;
         }
 
+        // The glides stay within [-1, 1], so amp <= 1 and the speed is at most hz x factor.
+        const bool small = std::fabs (hz * factor) < 2147483648.0;
         for (int k = start; k < end; ++k)
         {
             const double amp = std::fabs (swayA[k] * 0.8 + 0.2) * (std::fabs (swayB[k]) * 0.4 + 0.6);
-            increment[k] = GenCycle::low32OfTrunc ((amp * 0.2 + 0.8) * hz * factor);
+            const double speed = (amp * 0.2 + 0.8) * hz * factor;
+            increment[k] = small ? GenCycle::low32OfTruncSmall (speed) : GenCycle::low32OfTrunc (speed);
             rows.flutterGain[k] = 0.8 * amp + 0.2;
         }
     }
