@@ -458,15 +458,15 @@ namespace
 
     // A session as it mostly runs: long stretches at rest, in which the smoothers arrive and the modulation
     // is left to its oscillators and glides, between moves of the controls that shape it.
-    SettlingRun renderSettlingScene (bool steady, bool reference, std::vector<int> blocks)
+    SettlingRun renderSettlingScene (bool steady, bool reference, std::vector<int> blocks, double sceneRate = rate)
     {
         GenNoise::reseedForTesting (424242);
-        auto s = makeState();
+        auto s = makeState (sceneRate);
         s->setSteadySegmentsForTesting (steady);
         s->setReferenceModeForTesting (reference);
 
-        const int n = int (rate * 4);
-        const auto in1 = sine (440.0, n, rate, 0.7), in2 = hiss (n, 5, 0.5);
+        const int n = int (sceneRate * 4);
+        const auto in1 = sine (440.0, n, sceneRate, 0.7), in2 = hiss (n, 5, 0.5);
         const Settings moves[] = {
             {}, {}, {},   // the defaults, past the fade-in
             { { instabilityType, 1 } },
@@ -515,6 +515,28 @@ TEST (GenKernelDeterminism, SteadySegmentsGiveTheSameBitsAsFrameByFrame)
     const auto literal = renderSettlingScene (true, true, { 512 });
     for (int ch = 0; ch < 4; ++ch)
         EXPECT_LE (maxAbsDiff (steady.out[ch], literal.out[ch]), 1e-9) << ch;
+
+    // The frame loops four and two lanes wide (as far as this CPU has them) give the same bits.
+    for (int lanes : { 2, 4 })
+    {
+        GenState::limitVectorWidthForTesting (lanes);
+        const auto narrow = renderSettlingScene (true, false, { 512 });
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_EQ (narrow.out[ch], frameByFrame.out[ch]) << lanes << " lanes, output " << ch;
+    }
+    GenState::limitVectorWidthForTesting (8);
+}
+
+TEST (GenKernelDeterminism, SteadySegmentsAtARateWithFractionalGlideLengths)
+{
+    // At 44.1 kHz the instability glides last a fractional number of samples, so their counters carry
+    // fractions: counted on in one addition within a binade, step by step across one.
+    const auto frameByFrame = renderSettlingScene (false, false, { 512 }, 44100.0);
+    const auto steady = renderSettlingScene (true, false, { 441, 64, 1000 }, 44100.0);
+    EXPECT_GT (steady.steadyFrames, std::int64_t (frameByFrame.out[0].size() / 3));
+    for (int ch = 0; ch < 4; ++ch)
+        EXPECT_EQ (steady.out[ch], frameByFrame.out[ch]) << ch;
+    EXPECT_EQ (steady.noiseState, frameByFrame.noiseState);
 }
 
 //==============================================================================

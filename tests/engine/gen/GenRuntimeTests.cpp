@@ -197,3 +197,91 @@ TEST (GenFastSine, AgreesWithLibmOverTheClippersDomain)
     for (double x : { 0.0, 1.57079633, 3.1415926, -9.4, 1e-300, -1.5707963267948966 })
         EXPECT_NEAR (genFastSin (genSplat<GenVec2> (x))[0], std::sin (x), 5e-16) << x;
 }
+
+//==============================================================================
+// The batch forms the fast path uses give the same bits as their one-at-a-time originals.
+
+TEST (GenNoise, JumpingAheadMatchesDrawingOneByOne)
+{
+    for (int n : { 0, 1, 2, 3, 64, 129, 1000, 65537 })
+    {
+        const std::uint64_t seed = 0x9E3779B97F4A7C15u + std::uint64_t (n);
+        GenNoise::reseedForTesting (seed);
+        std::vector<double> oneByOne;
+        for (int i = 0; i < n; ++i)
+            oneByOne.push_back (GenNoise::draw());
+        const std::uint64_t after = GenNoise::stateForTesting();
+
+        EXPECT_EQ (GenNoise::ahead (seed, n), after) << n;
+
+        GenNoise::reseedForTesting (seed);
+        const std::uint64_t start = GenNoise::reserve (n);
+        EXPECT_EQ (start, seed);
+        EXPECT_EQ (GenNoise::stateForTesting(), after) << n;
+        for (int i = 0; i < n; i += 1 + n / 7)
+            EXPECT_EQ (GenNoise::valueOf (GenNoise::ahead (start, i + 1)), oneByOne[std::size_t (i)]) << n << " draw " << i;
+    }
+}
+
+TEST (GenRamp, GlidingABatchMatchesSteppingFrameByFrame)
+{
+    struct Case
+    {
+        const char* what;
+        double firstTarget, length;   // set up with one step toward firstTarget, then 'settle' more steps
+        int settle;
+        double target;                // the batch's target
+        int frames;
+    };
+    const Case cases[] = {
+        { "inside the line", 1.0, 16800.0, 100, 1.0, 64 },
+        { "arrives within the batch", 0.7, 100.0, 60, 0.7, 64 },
+        { "arrives on the last frame", 1.0, 10.0, 5, 1.0, 5 },
+        { "already there", -0.3, 4.0, 10, -0.3, 64 },
+        { "new target restarts the line", 1.0, 50.0, 20, -1.0, 64 },
+        { "longer than one pass", 0.4, 300.0, 1, 0.4, 200 },
+        { "fractional length", -0.9, 15435.000000000002, 15000, -0.9, 64 },
+    };
+    for (const auto& c : cases)
+    {
+        GenRamp a, b;
+        for (int i = 0; i <= c.settle; ++i)
+        {
+            a.step (c.firstTarget, c.length);
+            b.step (c.firstTarget, c.length);
+        }
+        std::vector<double> stepped, glided (std::size_t (c.frames), 0.0);
+        for (int i = 0; i < c.frames; ++i)
+            stepped.push_back (a.step (c.target, c.length));
+        b.glide (c.target, c.length, glided.data(), c.frames);
+        EXPECT_EQ (glided, stepped) << c.what;
+
+        // And the state it leaves behind carries on the same way.
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ (b.step (c.target, c.length), a.step (c.target, c.length)) << c.what;
+    }
+}
+
+TEST (GenGuards, WideFormsAgreeWithTheOriginalsOverTheirDomain)
+{
+    std::vector<double> xs = { 0.0, 0x1p-1074, 0.25, 0.5, 0.9999999999999999, 1.0, 1.0000000000000002, 1.5,
+                               1.9999999999999998, 2.0, 3.75, 1e9 + 0.5, 2147483647.0, 2147483647.9999998 };
+    for (int i = 0; i < 1000; ++i)
+        xs.push_back (double (i) * 0.0021 + 0.3 * std::sin (i));
+    for (double x : xs)
+    {
+        if (! (x >= 0.0))
+            continue;
+        EXPECT_EQ (genBitsOf (genWrap01Small (x)), genBitsOf (genWrap01 (x))) << x;
+        if (x < 1.0)
+            EXPECT_EQ (GenCycle::pointOfUnit (x), GenCycle::pointOf (x)) << x;
+        for (double v : { x, -x })
+            EXPECT_EQ (GenCycle::low32OfTruncSmall (v), GenCycle::low32OfTrunc (v)) << v;
+    }
+    for (double p : { 0.5, 0.49999999999999994, 0.5000000000000001, 0.9999999999999999, 0.75 })
+        EXPECT_EQ (GenCycle::pointOfUnit (p), GenCycle::pointOf (p)) << p;
+
+    for (bool c : { false, true })
+        for (double a : { 0.0, -0.0, 1.5, -std::numeric_limits<double>::infinity() })
+            EXPECT_EQ (genBitsOf (genChoose (c, a, 7.0)), genBitsOf (c ? a : 7.0));
+}
