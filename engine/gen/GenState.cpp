@@ -993,7 +993,17 @@ struct GenState::Kernel
     // The rest, which depends on nothing but this frame's state and the last control tick. Without
     // FlutterHeard the caller knows that the flutter's depth and its share of the outputs are 0 (then its
     // delay term adds a zero to a sum that is never -0, and its output term is 0), and the table is not read for it.
-    template <bool FlutterHeard = true>
+    // Wide: compiled into loops run several frames wide, where selects must not become branches.
+    template <bool Wide>
+    static GEN_INLINE double pick (bool c, double a, double b) noexcept
+    {
+        if constexpr (Wide)
+            return genChoose (c, a, b);
+        else
+            return c ? a : b;
+    }
+
+    template <bool FlutterHeard = true, bool Wide = false>
     static GEN_INLINE ModulationFrame shapeOf (const ShapeInputs& c, double intensity, double depthFactor,
                                                double flutterDepthNow, double warbleDepthNow, std::uint32_t warbleA,
                                                std::uint32_t warbleB, std::uint32_t flutterAt, double flutterGain) noexcept
@@ -1017,17 +1027,17 @@ struct GenState::Kernel
         // behind a branch and the loops over frames stay branch-free.
         const double wDI = c.warbleDepth * intensity, fDI = c.flutterDepth * intensity;
         const bool warbleMaxSet = c.warbleMax != 0.0, flutterMaxSet = c.flutterMax != 0.0;
-        const double nA = genChoose (warbleMaxSet, genOverflowGuard (dA / genChoose (warbleMaxSet, c.warbleMax, 1.0)), 0.0);
-        const double nB = genChoose (warbleMaxSet, genOverflowGuard (dB / genChoose (warbleMaxSet, c.warbleMax, 1.0)), 0.0);
+        const double nA = pick<Wide> (warbleMaxSet, genOverflowGuard (dA / pick<Wide> (warbleMaxSet, c.warbleMax, 1.0)), 0.0);
+        const double nB = pick<Wide> (warbleMaxSet, genOverflowGuard (dB / pick<Wide> (warbleMaxSet, c.warbleMax, 1.0)), 0.0);
         // With no flutter depth its term is exactly 0 whatever nF is (nF is finite).
         double flutterTerm = 0.0;
         if (FlutterHeard)
         {
-            const double nF = genChoose (flutterMaxSet, genOverflowGuard (dF / genChoose (flutterMaxSet, c.flutterMax, 1.0)), 0.0);
-            flutterTerm = genChoose (fDI != 0.0, 2.0 * fDI * nF - fDI, 0.0);
+            const double nF = pick<Wide> (flutterMaxSet, genOverflowGuard (dF / pick<Wide> (flutterMaxSet, c.flutterMax, 1.0)), 0.0);
+            flutterTerm = pick<Wide> (fDI != 0.0, 2.0 * fDI * nF - fDI, 0.0);
         }
-        const double o3 = genChoose (c.scope, scopeValue ((2.0 * wDI * nA - wDI) + flutterTerm), 0.0);
-        const double o4 = genChoose (c.scope, scopeValue ((2.0 * wDI * nB - wDI) + flutterTerm), 0.0);
+        const double o3 = pick<Wide> (c.scope, scopeValue ((2.0 * wDI * nA - wDI) + flutterTerm), 0.0);
+        const double o4 = pick<Wide> (c.scope, scopeValue ((2.0 * wDI * nB - wDI) + flutterTerm), 0.0);
 
         return { intensity, dA * warbleDepthNow + dF * flutterDepthNow, dF * flutterDepthNow + dB * warbleDepthNow, o3, o4 };
     }
@@ -1059,13 +1069,14 @@ struct GenState::Kernel
     };
 
     // flutterSilent: every frame's flutter depth and flutter share of the outputs are 0.
+    template <bool Wide>
     static GEN_INLINE void shapeRows (const ShapeInputs& c, ModulationRows& rows, int start, int end, bool flutterSilent) noexcept
     {
         if (flutterSilent)
         {
             for (int k = start; k < end; ++k)
             {
-                const auto f = shapeOf<false> (c, rows.intensity[k], rows.depthFactor[k], rows.flutterDepth[k],
+                const auto f = shapeOf<false, Wide> (c, rows.intensity[k], rows.depthFactor[k], rows.flutterDepth[k],
                                                rows.warbleDepth[k], rows.warbleA[k], rows.warbleB[k], rows.flutterAt[k],
                                                rows.flutterGain[k]);
                 rows.delay1[k] = f.delay1;
@@ -1078,7 +1089,7 @@ struct GenState::Kernel
 
         for (int k = start; k < end; ++k)
         {
-            const auto f = shapeOf (c, rows.intensity[k], rows.depthFactor[k], rows.flutterDepth[k], rows.warbleDepth[k],
+            const auto f = shapeOf<true, Wide> (c, rows.intensity[k], rows.depthFactor[k], rows.flutterDepth[k], rows.warbleDepth[k],
                                     rows.warbleA[k], rows.warbleB[k], rows.flutterAt[k], rows.flutterGain[k]);
             rows.delay1[k] = f.delay1;
             rows.delay2[k] = f.delay2;
@@ -1157,6 +1168,7 @@ struct GenState::Kernel
     }
 
     // modulationState for every frame of a steady segment (no control tick inside it), into the rows.
+    template <bool Wide>
     GEN_INLINE void steadyModulation (int start, int end, ModulationRows& rows) noexcept
     {
         const int frames = end - start;
@@ -1243,7 +1255,7 @@ struct GenState::Kernel
 
         // The rest, frame-parallel: where the warble reads, the flutter's speed and gain.
         std::uint32_t increment[chunk];
-        steadyRows (phase, widthCycles, sway ? swayA : nullptr, swayB, hz, flutter.sway.factor, rows, increment, start, end);
+        steadyRows<Wide> (phase, widthCycles, sway ? swayA : nullptr, swayB, hz, flutter.sway.factor, rows, increment, start, end);
 
         auto& cycle = sway ? flutter.sway : flutter.pristine;
         if (! sway)
@@ -1265,6 +1277,7 @@ struct GenState::Kernel
 
     // Where the warble's two oscillators read (warblePhases after the phase), and with Sway (swayA not null) the
     // flutter's increment and gain of each frame (swayRead before the advance); Pristine's gain is fixed.
+    template <bool Wide>
     static GEN_INLINE void steadyRows (const double* __restrict phase, double widthCycles, const double* __restrict swayA,
                                            const double* __restrict swayB, double hz, double factor,
                                            ModulationRows& __restrict rows, std::uint32_t* __restrict increment, int start,
@@ -1273,10 +1286,20 @@ struct GenState::Kernel
         for (int k = start; k < end; ++k)
         {
             // phase and widthCycles lie in [0, 1] here (see isSteady)
-            const double pB = genWrap01Small (phase[k] + 0.25);
-            const double pA = genWrap01Small (widthCycles + pB);
-            rows.warbleA[k] = GenCycle::pointOfUnit (pA);
-            rows.warbleB[k] = GenCycle::pointOfUnit (pB);
+            if constexpr (Wide)
+            {
+                const double pB = genWrap01Small (phase[k] + 0.25);
+                const double pA = genWrap01Small (widthCycles + pB);
+                rows.warbleA[k] = GenCycle::pointOfUnit (pA);
+                rows.warbleB[k] = GenCycle::pointOfUnit (pB);
+            }
+            else
+            {
+                const double pB = genWrap01 (phase[k] + 0.25);
+                const double pA = genWrap01 (widthCycles + pB);
+                rows.warbleA[k] = GenCycle::pointOf (pA);
+                rows.warbleB[k] = GenCycle::pointOf (pB);
+            }
         }
 
         if (swayA == nullptr)
@@ -1464,6 +1487,7 @@ struct GenState::Kernel
     template <typename V>
     GEN_INLINE void runFastWith (const double* in1, const double* in2, double* const* out, int frames, std::int64_t& budget) noexcept
     {
+        constexpr bool wide = genLanes<V> > 2;
         takeParameters();
         Prepared pre;
         prepareChunk<V> (in1, in2, frames, pre);
@@ -1481,7 +1505,7 @@ struct GenState::Kernel
             if (beforeTick > 0 && isSteady (end - start))
             {
                 std::fill (draws + start, draws + end, NoiseDraws { 0.0, 0.0, 0.0 });   // the noise stage is off
-                steadyModulation (start, end, rows);
+                steadyModulation<wide> (start, end, rows);
                 flutterSilent = flutterDepth.value == 0.0 && control.flutterDepth * intensity.value == 0.0;
             }
             else
@@ -1494,7 +1518,7 @@ struct GenState::Kernel
                     rows.set (k, modulationState());
                 }
             }
-            shapeRows (shapeInputs (scope), rows, start, end, flutterSilent);
+            shapeRows<wide> (shapeInputs (scope), rows, start, end, flutterSilent);
             start = end;
         }
         budget -= std::int64_t (frames) + pre.iterations;
