@@ -67,8 +67,16 @@ namespace
 
     // The kernel's frame loops run 8 lanes wide with AVX-512, 4 with AVX2, 2 otherwise; lanes limits them, so
     // that one machine can show what the others get.
+    // With a move, that parameter flips between two values every cycle of the input (0.68 s), so that what
+    // follows it keeps gliding.
+    struct Move
+    {
+        int parameter = -1;
+        double a = 0.0, b = 0.0;
+    };
+
     void runKernel (benchmark::State& st, const std::vector<std::pair<int, double>>& settings, double warmUpSeconds,
-                    int lanes = 8)
+                    int lanes = 8, Move move = {})
     {
         FlushDenormals ftz;
         GenState::limitVectorWidthForTesting (lanes);
@@ -83,7 +91,13 @@ namespace
         const auto& in = input();
 
         int b = 0;
+        bool flip = false;
         const auto next = [&] {
+            if (b == 0 && move.parameter >= 0)
+            {
+                kernel->setParameter (move.parameter, flip ? move.b : move.a);
+                flip = ! flip;
+            }
             const double* ins[2] = { in.left.data() + b * block, in.right.data() + b * block };
             kernel->perform (ins, outs, block);
             b = (b + 1) % cycleBlocks;
@@ -144,6 +158,9 @@ namespace
 
     void BM_KernelDefaults (benchmark::State& st) { runKernel (st, {}, 20.0, int (st.range (0))); }
 
+    // The defaults while Warble keeps moving between 25 and 60, so that its depth is always gliding.
+    void BM_KernelDefaultsWarbleMoving (benchmark::State& st) { runKernel (st, {}, 20.0, 8, { warble, 25.0, 60.0 }); }
+
     void BM_KernelEveryStageOn (benchmark::State& st)
     {
         runKernel (st,
@@ -194,6 +211,7 @@ static double smallest (const std::vector<double>& v) { return *std::min_element
 
 BENCHMARK (BM_Floor)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 BENCHMARK (BM_KernelDefaults)->Arg (8)->Arg (4)->Arg (2)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
+BENCHMARK (BM_KernelDefaultsWarbleMoving)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 BENCHMARK (BM_KernelEveryStageOn)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 BENCHMARK (BM_KernelEveryStageOnGliding)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 

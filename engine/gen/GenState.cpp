@@ -1123,16 +1123,13 @@ struct GenState::Kernel
         if (! steadySegmentsEnabled || p (GenParam::noise) > 0.0 || choiceOf (p (tapeFlutterType), 3) > 1)
             return false;
 
-        const double I = intensity.value;
-        if (! settled (intensity, p (GenParam::intensity) * 0.01) || ! settled (warble.width, control.widthOffset)
-            || ! settled (flutterDepth, control.flutterDepth * I) || ! settled (warbleDepth, control.warbleDepth * I))
-            return false;
-
         if (playing.previous != p (playheadIsPlaying) || playEdge.previous != 0.0)
             return false;
 
-        // Where the warble reads is then worked out for phases in [0, 1] (as every wrapped phase is).
-        if (! (warble.width.value >= 0.0 && warble.width.value <= 1.0))
+        // Where the warble reads is then worked out for phases in [0, 1] (as every wrapped phase is) and a width
+        // offset in [0, 1], which the width smoother's value and target (so every value between) must be in.
+        const auto unit = [] (double x) { return x >= 0.0 && x <= 1.0; };
+        if (! unit (warble.width.value) || ! unit (control.widthOffset))
             return false;
 
         if (p (GenParam::instability) != 0.0)
@@ -1175,8 +1172,6 @@ struct GenState::Kernel
         steadyFrames += frames;
         control.counter.count += double (frames);   // whole numbers below the period: exact
 
-        const double I = intensity.value, widthCycles = warble.width.value;
-        const double fdS = flutterDepth.value, wdS = warbleDepth.value;
         const bool unstable = p (GenParam::instability) != 0.0;
         const double factor = choiceOf (p (instabilityType), 1) == 1 ? 0.1 : 0.25;
         const double hz = control.flutterHz;
@@ -1253,6 +1248,35 @@ struct GenState::Kernel
             }
         }
 
+        // The smoothers: constant once they have arrived, else one more recursion each.
+        double widthCycles[chunk];
+        const double intensityTarget = p (GenParam::intensity) * 0.01, I = intensity.value;
+        if (settled (intensity, intensityTarget) && settled (warble.width, control.widthOffset)
+            && settled (flutterDepth, control.flutterDepth * I) && settled (warbleDepth, control.warbleDepth * I))
+        {
+            std::fill (rows.intensity + start, rows.intensity + end, I);
+            std::fill (widthCycles + start, widthCycles + end, warble.width.value);
+            std::fill (rows.flutterDepth + start, rows.flutterDepth + end, flutterDepth.value);
+            std::fill (rows.warbleDepth + start, rows.warbleDepth + end, warbleDepth.value);
+        }
+        else
+        {
+            GenSmoother i = intensity, w = warble.width, f = flutterDepth, d = warbleDepth;
+            const double widthTarget = control.widthOffset, fd = control.flutterDepth, wd = control.warbleDepth;
+            for (int k = start; k < end; ++k)
+            {
+                const double now = i.step (intensityTarget);
+                rows.intensity[k] = now;
+                widthCycles[k] = w.step (widthTarget);
+                rows.flutterDepth[k] = f.step (fd * now);
+                rows.warbleDepth[k] = d.step (wd * now);
+            }
+            intensity = i;
+            warble.width = w;
+            flutterDepth = f;
+            warbleDepth = d;
+        }
+
         // The rest, frame-parallel: where the warble reads, the flutter's speed and gain.
         std::uint32_t increment[chunk];
         steadyRows<Wide> (phase, widthCycles, sway ? swayA : nullptr, swayB, hz, flutter.sway.factor, rows, increment, start, end);
@@ -1269,16 +1293,13 @@ struct GenState::Kernel
 
         warble.a.phase = rows.warbleA[end - 1] + warble.a.increment;
         warble.b.phase = rows.warbleB[end - 1] + warble.b.increment;
-        std::fill (rows.intensity + start, rows.intensity + end, I);
-        std::fill (rows.flutterDepth + start, rows.flutterDepth + end, fdS);
-        std::fill (rows.warbleDepth + start, rows.warbleDepth + end, wdS);
         playing.previous = p (playheadIsPlaying);
     }
 
     // Where the warble's two oscillators read (warblePhases after the phase), and with Sway (swayA not null) the
     // flutter's increment and gain of each frame (swayRead before the advance); Pristine's gain is fixed.
     template <bool Wide>
-    static GEN_INLINE void steadyRows (const double* __restrict phase, double widthCycles, const double* __restrict swayA,
+    static GEN_INLINE void steadyRows (const double* __restrict phase, const double* __restrict widthCycles, const double* __restrict swayA,
                                            const double* __restrict swayB, double hz, double factor,
                                            ModulationRows& __restrict rows, std::uint32_t* __restrict increment, int start,
                                            int end) noexcept
@@ -1289,14 +1310,14 @@ struct GenState::Kernel
             if constexpr (Wide)
             {
                 const double pB = genWrap01Small (phase[k] + 0.25);
-                const double pA = genWrap01Small (widthCycles + pB);
+                const double pA = genWrap01Small (widthCycles[k] + pB);
                 rows.warbleA[k] = GenCycle::pointOfUnit (pA);
                 rows.warbleB[k] = GenCycle::pointOfUnit (pB);
             }
             else
             {
                 const double pB = genWrap01 (phase[k] + 0.25);
-                const double pA = genWrap01 (widthCycles + pB);
+                const double pA = genWrap01 (widthCycles[k] + pB);
                 rows.warbleA[k] = GenCycle::pointOf (pA);
                 rows.warbleB[k] = GenCycle::pointOf (pB);
             }
@@ -1504,9 +1525,10 @@ struct GenState::Kernel
             bool flutterSilent = false;
             if (beforeTick > 0 && isSteady (end - start))
             {
+                // No flutter depth to begin with nor to glide to: its depth and share stay 0 on every frame.
+                flutterSilent = flutterDepth.value == 0.0 && control.flutterDepth == 0.0;
                 std::fill (draws + start, draws + end, NoiseDraws { 0.0, 0.0, 0.0 });   // the noise stage is off
                 steadyModulation<wide> (start, end, rows);
-                flutterSilent = flutterDepth.value == 0.0 && control.flutterDepth * intensity.value == 0.0;
             }
             else
             {
