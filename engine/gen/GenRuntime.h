@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#define GEN_INLINE inline __attribute__ ((always_inline))
+
 //==============================================================================
 // Guards
 
@@ -316,7 +318,7 @@ struct GenRamp
 
     // 'frames' steps toward a target, their values into out: the same bits as calling step for each, with
     // the additions of the line's progress (the only recursion while it moves) in a loop of their own.
-    inline __attribute__ ((always_inline)) void glide (double target, double length, double* out, int frames) noexcept
+    GEN_INLINE void glide (double target, double length, double* out, int frames) noexcept
     {
         if (value == target || ! (target - lastTarget == 0.0))
         {
@@ -521,8 +523,6 @@ template <> struct GenMaskOf<GenVec8> { using type = GenMask8; };
 template <typename V> using GenMask = typename GenMaskOf<V>::type;
 
 template <typename V> constexpr int genLanes = int (sizeof (V) / sizeof (double));
-
-#define GEN_INLINE inline __attribute__ ((always_inline))
 
 template <typename V> GEN_INLINE V genSplat (double x) noexcept
 {

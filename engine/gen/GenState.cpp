@@ -990,9 +990,6 @@ struct GenState::Kernel
         return { table.data.get(), control.warbleMax, control.flutterMax, control.warbleDepth, control.flutterDepth, scope };
     }
 
-    // The rest, which depends on nothing but this frame's state and the last control tick. Without
-    // FlutterHeard the caller knows that the flutter's depth and its share of the outputs are 0 (then its
-    // delay term adds a zero to a sum that is never -0, and its output term is 0), and the table is not read for it.
     // Wide: compiled into loops run several frames wide, where selects must not become branches.
     template <bool Wide>
     static GEN_INLINE double pick (bool c, double a, double b) noexcept
@@ -1003,6 +1000,9 @@ struct GenState::Kernel
             return c ? a : b;
     }
 
+    // The rest, which depends on nothing but this frame's state and the last control tick. Without
+    // FlutterHeard the caller knows that the flutter's depth and its share of the outputs are 0 (then its
+    // delay term adds a zero to a sum that is never -0, and its output term is 0), and the table is not read for it.
     template <bool FlutterHeard = true, bool Wide = false>
     static GEN_INLINE ModulationFrame shapeOf (const ShapeInputs& c, double intensity, double depthFactor,
                                                double flutterDepthNow, double warbleDepthNow, std::uint32_t warbleA,
@@ -1014,7 +1014,7 @@ struct GenState::Kernel
         double dB = genOverflowGuard ((cB + 1.0) * 0.5) * c.warbleMax + 0.0;
 
         double dF = 0.0;
-        if (FlutterHeard)
+        if constexpr (FlutterHeard)
         {
             const double f = GenCycle::read (c.table, flutterAt) * flutterGain;
             dF = genOverflowGuard ((f + 1.0) * 0.5) * c.flutterMax + 0.0;
@@ -1031,7 +1031,7 @@ struct GenState::Kernel
         const double nB = pick<Wide> (warbleMaxSet, genOverflowGuard (dB / pick<Wide> (warbleMaxSet, c.warbleMax, 1.0)), 0.0);
         // With no flutter depth its term is exactly 0 whatever nF is (nF is finite).
         double flutterTerm = 0.0;
-        if (FlutterHeard)
+        if constexpr (FlutterHeard)
         {
             const double nF = pick<Wide> (flutterMaxSet, genOverflowGuard (dF / pick<Wide> (flutterMaxSet, c.flutterMax, 1.0)), 0.0);
             flutterTerm = pick<Wide> (fDI != 0.0, 2.0 * fDI * nF - fDI, 0.0);
@@ -1077,8 +1077,8 @@ struct GenState::Kernel
             for (int k = start; k < end; ++k)
             {
                 const auto f = shapeOf<false, Wide> (c, rows.intensity[k], rows.depthFactor[k], rows.flutterDepth[k],
-                                               rows.warbleDepth[k], rows.warbleA[k], rows.warbleB[k], rows.flutterAt[k],
-                                               rows.flutterGain[k]);
+                                                     rows.warbleDepth[k], rows.warbleA[k], rows.warbleB[k],
+                                                     rows.flutterAt[k], rows.flutterGain[k]);
                 rows.delay1[k] = f.delay1;
                 rows.delay2[k] = f.delay2;
                 rows.lfo1[k] = f.lfo1;
@@ -1089,8 +1089,9 @@ struct GenState::Kernel
 
         for (int k = start; k < end; ++k)
         {
-            const auto f = shapeOf<true, Wide> (c, rows.intensity[k], rows.depthFactor[k], rows.flutterDepth[k], rows.warbleDepth[k],
-                                    rows.warbleA[k], rows.warbleB[k], rows.flutterAt[k], rows.flutterGain[k]);
+            const auto f = shapeOf<true, Wide> (c, rows.intensity[k], rows.depthFactor[k], rows.flutterDepth[k],
+                                                rows.warbleDepth[k], rows.warbleA[k], rows.warbleB[k], rows.flutterAt[k],
+                                                rows.flutterGain[k]);
             rows.delay1[k] = f.delay1;
             rows.delay2[k] = f.delay2;
             rows.lfo1[k] = f.lfo1;
@@ -1103,12 +1104,12 @@ struct GenState::Kernel
     ModulationFrame modulationFrame() noexcept { return modulationShape (modulationState(), scopeOn()); }
 
     //==========================================================================
-    // Steady segments: stretches of frames in which the modulation is nothing but its oscillators and glides.
-    // Every smoother has arrived (one more step gives the same bits), the transport holds still, neither
-    // instability glide picks a new target, the noise stage is off and the flutter is Pristine or Sway, whose
-    // only draws are two a frame, used where its phasors wrap. Such a segment skips the steps that would
-    // change nothing and takes its draws as one block; every value it computes goes through the same
-    // operations as frame by frame, so the output is the same bits.
+    // Steady segments: stretches of frames in which the modulation is nothing but its oscillators, glides and
+    // smoothers. The transport holds still, neither instability glide picks a new target, the noise stage is
+    // off and the flutter is Pristine or Sway, whose only draws are two a frame, used where its phasors wrap.
+    // Such a segment runs each recursion in a loop of its own, skips the steps that would change nothing
+    // (smoothers that have arrived: one more step gives the same bits) and takes its draws as one block; every
+    // value goes through the same operations as frame by frame, so the output is the same bits.
 
     bool steadySegmentsEnabled = true;
     std::int64_t steadyFrames = 0;
@@ -1299,10 +1300,10 @@ struct GenState::Kernel
     // Where the warble's two oscillators read (warblePhases after the phase), and with Sway (swayA not null) the
     // flutter's increment and gain of each frame (swayRead before the advance); Pristine's gain is fixed.
     template <bool Wide>
-    static GEN_INLINE void steadyRows (const double* __restrict phase, const double* __restrict widthCycles, const double* __restrict swayA,
-                                           const double* __restrict swayB, double hz, double factor,
-                                           ModulationRows& __restrict rows, std::uint32_t* __restrict increment, int start,
-                                           int end) noexcept
+    static GEN_INLINE void steadyRows (const double* __restrict phase, const double* __restrict widthCycles,
+                                       const double* __restrict swayA, const double* __restrict swayB, double hz,
+                                       double factor, ModulationRows& __restrict rows,
+                                       std::uint32_t* __restrict increment, int start, int end) noexcept
     {
         for (int k = start; k < end; ++k)
         {
@@ -1415,8 +1416,8 @@ struct GenState::Kernel
     // then the width and the mix. Same operations per value as outputFrame, so the same bits.
 
     static GEN_INLINE void readLines (const double* __restrict memory1, const double* __restrict memory2, int at1,
-                                          int at2, const double* __restrict delay1, const double* __restrict delay2,
-                                          double* __restrict y1, double* __restrict y2, int frames) noexcept
+                                      int at2, const double* __restrict delay1, const double* __restrict delay2,
+                                      double* __restrict y1, double* __restrict y2, int frames) noexcept
     {
         for (int k = 0; k < frames; ++k)
         {
