@@ -4,7 +4,7 @@
 // Run: kernel_bench --benchmark_counters_tabular=true --benchmark_enable_random_interleaving=true
 // The "ns/frame" counter is the figure to compare; the goals are relative to BM_Floor of the same run. On a
 // shared or virtual machine the speed drifts between runs: interleaving the repetitions lets the floor and the
-// kernel see the same conditions. BM_KernelDefaults/N runs the kernel's frame loops N lanes wide (8: AVX-512,
+// kernel see the same conditions. A "/N" after a name runs the kernel's frame loops N lanes wide (8: AVX-512,
 // 4: AVX2, 2: SSE2), as far as this CPU has them.
 #include "GenRuntime.h"
 #include "GenState.h"
@@ -167,7 +167,7 @@ namespace
                    { { saturate, 100 }, { noise, 50 }, { bright, 50 }, { dark, 50 }, { width, 150 },
                      { instability, 100 }, { instabilityType, 1 }, { warble, 100 }, { flutter, 100 },
                      { tapeFlutterType, 3 } },
-                   20.0);
+                   20.0, int (st.range (0)));
     }
 
     // The same while the saturation amount and the filter cutoffs still glide (pow and sin on every sample).
@@ -212,7 +212,7 @@ static double smallest (const std::vector<double>& v) { return *std::min_element
 BENCHMARK (BM_Floor)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 BENCHMARK (BM_KernelDefaults)->Arg (8)->Arg (4)->Arg (2)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 BENCHMARK (BM_KernelDefaultsWarbleMoving)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
-BENCHMARK (BM_KernelEveryStageOn)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
+BENCHMARK (BM_KernelEveryStageOn)->Arg (8)->Arg (4)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 BENCHMARK (BM_KernelEveryStageOnGliding)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 
 BENCHMARK_MAIN();
