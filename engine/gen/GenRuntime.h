@@ -320,17 +320,16 @@ struct GenRamp
     // the additions of the line's progress (the only recursion while it moves) in a loop of their own.
     GEN_INLINE void glide (double target, double length, double* out, int frames) noexcept
     {
-        if (value == target || ! (target - lastTarget == 0.0))
+        if (! glidesTo (target))
         {
             for (int k = 0; k < frames; ++k)
                 out[k] = step (target, length);
             return;
         }
 
-        const double increment = stepFor (length);
+        const double increment = incrementFor (length);
         double progressAt[64];
-        int done = 0;
-        while (done < frames)
+        for (int done = 0; done < frames; done += 64)
         {
             const int n = frames - done < 64 ? frames - done : 64;
             double p = progress;
@@ -339,40 +338,57 @@ struct GenRamp
                 p += increment;
                 progressAt[k] = p;
             }
-            double* o = out + done;
-            const double span = end - start, from = start;
-            if (progressAt[0] > 0.0 && progressAt[n - 1] < 1.0 && increment >= 0.0)
+            if (glideThrough (target, increment, progressAt, out + done, n))
             {
-                for (int k = 0; k < n; ++k)   // inside the line, where the clamp changes nothing
-                    o[k] = span * progressAt[k] + from;
+                std::fill (out + done + n, out + frames, value);
+                return;
             }
-            else
-            {
-                for (int k = 0; k < n; ++k)
-                {
-                    const double w = progressAt[k] <= 0.0 ? 0.0 : (progressAt[k] < 1.0 ? progressAt[k] : 1.0);
-                    o[k] = span * w + from;
-                }
-            }
-
-            // Once the value has arrived it stays, and so does the progress.
-            int arrivals = 0;   // counted rather than searched, so that the loop runs frames side by side
-            for (int k = 0; k < n; ++k)
-                arrivals += int (o[k] == target);
-            for (int k = 0; arrivals > 0 && k < n; ++k)
-            {
-                if (o[k] == target)
-                {
-                    progress = progressAt[k];
-                    value = o[k];
-                    std::fill (o + k + 1, out + frames, value);
-                    return;
-                }
-            }
-            progress = progressAt[n - 1];
-            value = o[n - 1];
-            done += n;
         }
+    }
+
+    // The parts of glide, for a caller that runs the progress additions side by side with other recursions.
+    // glidesTo: whether steps toward target move the line without restarting it (else step one by one).
+    bool glidesTo (double target) const noexcept { return value != target && target - lastTarget == 0.0; }
+
+    // What each step adds to the progress.
+    double incrementFor (double length) noexcept { return stepFor (length); }
+
+    // The values of 'frames' steps whose progress after each is progressAt (the running sum of increment from
+    // progress); returns true when the value arrives, after which it and the progress stay (out holds it to
+    // the end of these frames; later frames are the caller's to fill).
+    GEN_INLINE bool glideThrough (double target, double increment, const double* progressAt, double* out, int frames) noexcept
+    {
+        const double span = end - start, from = start;
+        if (progressAt[0] > 0.0 && progressAt[frames - 1] < 1.0 && increment >= 0.0)
+        {
+            for (int k = 0; k < frames; ++k)   // inside the line, where the clamp changes nothing
+                out[k] = span * progressAt[k] + from;
+        }
+        else
+        {
+            for (int k = 0; k < frames; ++k)
+            {
+                const double w = progressAt[k] <= 0.0 ? 0.0 : (progressAt[k] < 1.0 ? progressAt[k] : 1.0);
+                out[k] = span * w + from;
+            }
+        }
+
+        int arrivals = 0;   // counted rather than searched, so that the loop runs frames side by side
+        for (int k = 0; k < frames; ++k)
+            arrivals += int (out[k] == target);
+        for (int k = 0; arrivals > 0 && k < frames; ++k)
+        {
+            if (out[k] == target)
+            {
+                progress = progressAt[k];
+                value = out[k];
+                std::fill (out + k + 1, out + frames, value);
+                return true;
+            }
+        }
+        progress = progressAt[frames - 1];
+        value = out[frames - 1];
+        return false;
     }
 
 private:

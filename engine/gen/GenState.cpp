@@ -329,7 +329,8 @@ struct GenState::Kernel
         static constexpr int lanes = 2 * chunk;
 
         double tone[chunk];
-        double x[2][chunk];   // input after the saturation stage
+        const double* x[2];             // input after the saturation stage: the input itself, or saturated
+        double saturated[2][chunk];
         double mix[chunk];
         double ramp[chunk];
         alignas (16) double xc[lanes];       // clamped input
@@ -483,8 +484,8 @@ struct GenState::Kernel
     {
         pre.iterations = 0;
         pre.rounds = 0;
-        std::copy (in1, in1 + frames, pre.x[0]);
-        std::copy (in2, in2 + frames, pre.x[1]);
+        pre.x[0] = in1;
+        pre.x[1] = in2;
 
         // A settled ramp gives the same value on every frame and stepping it changes nothing.
         const double toneTarget = p (toneControl);
@@ -539,6 +540,8 @@ struct GenState::Kernel
             setInertLanes (pre, k);   // the rest of the last group of (up to) eight lanes
         clipLanesWith<V> (pre, padded);
 
+        std::copy (in1, in1 + frames, pre.saturated[0]);
+        std::copy (in2, in2 + frames, pre.saturated[1]);
         for (int k = 0; k < frames; ++k)
         {
             if (pre.ramp[k] == 0.0)
@@ -547,9 +550,11 @@ struct GenState::Kernel
             {
                 const int lane = ch * chunk + k;
                 const double sat = limit (pre.xc[lane] * (1.0 - pre.mix[k]) + pre.y[lane] * pre.mix[k], -1.0, 1.0);
-                pre.x[ch][k] = pre.ramp[k] * (sat - pre.x[ch][k]) + pre.x[ch][k];
+                pre.saturated[ch][k] = pre.ramp[k] * (sat - pre.saturated[ch][k]) + pre.saturated[ch][k];
             }
         }
+        pre.x[0] = pre.saturated[0];
+        pre.x[1] = pre.saturated[1];
     }
 
     static void setInertLanes (Prepared& pre, int k) noexcept
@@ -1184,13 +1189,49 @@ struct GenState::Kernel
             for (auto& g : glides)
                 advanceCounter (g.counter, frames);
 
+        // The recursions that do not depend on each other run side by side in one loop: the progress of both
+        // instability glides and the Sway glides' phasor (both glides' phasors step together from the same start,
+        // so one run of phases serves both). Whatever cannot run so steps frame by frame further down.
+        auto& ramp1 = glides[0].ramp;
+        auto& ramp2 = glides[1].ramp;
+        auto& glideA = flutter.swayGlides[0];
+        auto& glideB = flutter.swayGlides[1];
+        const bool rampsTogether = unstable && ramp1.glidesTo (glides[0].target) && ramp2.glidesTo (glides[1].target);
+        const bool swayTogether = sway && genBitsOf (glideA.phasor.phase) == genBitsOf (glideB.phasor.phase);
+        const double increment1 = rampsTogether ? ramp1.incrementFor (glides[0].length) : 0.0;
+        const double increment2 = rampsTogether ? ramp2.incrementFor (glides[1].length) : 0.0;
+        double progress1[chunk], progress2[chunk], swayPhase[chunk];
+        if (rampsTogether || swayTogether)
+        {
+            double p1 = ramp1.progress, p2 = ramp2.progress, q = glideA.phasor.phase;
+            const double swayStep = swayIncrement;
+            for (int j = 0; j < frames; ++j)
+            {
+                p1 += increment1;
+                p2 += increment2;
+                q = genWrap01 (q + swayStep);
+                progress1[j] = p1;
+                progress2[j] = p2;
+                swayPhase[j] = q;
+            }
+        }
+
         // The instability glides: speed and depth factors.
         double speed[chunk];
         if (unstable)
         {
             double g1[chunk], g2[chunk];
-            glides[0].ramp.glide (glides[0].target, glides[0].length, g1, frames);
-            glides[1].ramp.glide (glides[1].target, glides[1].length, g2, frames);
+            if (rampsTogether)
+            {
+                // (Where a glide arrives, the rest of its row already holds the value.)
+                ramp1.glideThrough (glides[0].target, increment1, progress1, g1, frames);
+                ramp2.glideThrough (glides[1].target, increment2, progress2, g2, frames);
+            }
+            else
+            {
+                ramp1.glide (glides[0].target, glides[0].length, g1, frames);
+                ramp2.glide (glides[1].target, glides[1].length, g2, frames);
+            }
             const double amount = control.instAmount;
             for (int j = 0; j < frames; ++j)
             {
@@ -1221,23 +1262,13 @@ struct GenState::Kernel
 
         if (sway)
         {
-            // Both glides' phasors step together from the same start, so one run of phases serves both.
-            auto& glideA = flutter.swayGlides[0];
-            auto& glideB = flutter.swayGlides[1];
             const std::uint64_t noiseStart = GenNoise::reserve (2 * frames);
             const auto drawA = [noiseStart] (int j) { return GenNoise::valueOf (GenNoise::ahead (noiseStart, 2 * j + 1)); };
             const auto drawB = [noiseStart] (int j) { return GenNoise::valueOf (GenNoise::ahead (noiseStart, 2 * j + 2)); };
-            if (genBitsOf (glideA.phasor.phase) == genBitsOf (glideB.phasor.phase))
+            if (swayTogether)
             {
-                double ph[chunk];
-                double q = glideA.phasor.phase;
-                for (int j = 0; j < frames; ++j)
-                {
-                    q = genWrap01 (q + swayIncrement);
-                    ph[j] = q;
-                }
-                glideA.glide (ph, swayA + start, frames, drawA);
-                glideB.glide (ph, swayB + start, frames, drawB);
+                glideA.glide (swayPhase, swayA + start, frames, drawA);
+                glideB.glide (swayPhase, swayB + start, frames, drawB);
             }
             else
             {
