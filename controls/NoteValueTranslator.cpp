@@ -1,5 +1,7 @@
 #include "NoteValueTranslator.h"
 
+#include "engine/gen/GenValueTexts.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -8,9 +10,7 @@ namespace ZelkAudio
     namespace
     {
         // Index 1 to 22, the order of the host parameters' note values.
-        constexpr const char* noteTexts[] = {"1/64T", "1/64", "1/64D", "1/32T", "1/32", "1/32D", "1/16T", "1/16",
-                                             "1/16D", "1/8T",  "1/8",  "1/8D",  "1/4T",  "1/4",  "1/4D",  "1/2T",
-                                             "1/2",   "1/2D",  "1/1",  "2/1",   "3/1",   "4/1"};
+        constexpr const auto& noteTexts = GenValueTexts::noteValueTexts;
         constexpr int numNoteTexts = (int) std::size (noteTexts);
     }
 

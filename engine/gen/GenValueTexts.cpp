@@ -11,9 +11,6 @@ namespace GenValueTexts
     namespace
     {
         // Tables are plain constant arrays so that no call ever has to build or lock them.
-        constexpr const char* noteValueTexts[] = {"1/64T", "1/64", "1/64D", "1/32T", "1/32", "1/32D", "1/16T", "1/16",
-                                                  "1/16D", "1/8T", "1/8",   "1/8D",  "1/4T", "1/4",   "1/4D",  "1/2T",
-                                                  "1/2",   "1/2D", "1/1",   "2/1",   "3/1",  "4/1"};
         constexpr int numNoteValues = (int)std::size (noteValueTexts);
 
         constexpr const char* sharpNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};

@@ -13,6 +13,11 @@ namespace GenValueTexts
     // Number text whose decimals follow the step (step 1 shows the plain number).
     juce::String formatParameterValue (double value, double step);
 
+    // The tempo-synced speeds' texts, index 1..22 at [0..21].
+    inline constexpr const char* noteValueTexts[] = {"1/64T", "1/64", "1/64D", "1/32T", "1/32", "1/32D", "1/16T", "1/16",
+                                                     "1/16D", "1/8T", "1/8",   "1/8D",  "1/4T", "1/4",   "1/4D",  "1/2T",
+                                                     "1/2",   "1/2D", "1/1",   "2/1",   "3/1",  "4/1"};
+
     // Tempo-synced speeds: index 1..22 <-> "1/64T" .. "4/1".
     juce::String noteValueToText (float value);
     float noteValueFromText (const juce::String& text);
