@@ -5,6 +5,7 @@
 #include "engine/StateStream.h"
 #include "engine/gen/GenWrapper.h"
 #include "presets/ZelkPresets.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,10 @@
 
 namespace
 {
+    using hush::test::get;
+    using hush::test::parameter;
+    using hush::test::set;
+
     using Values = std::map<juce::String, float>;
 
     // A legal value other than the default for every host parameter.
@@ -106,29 +111,6 @@ namespace
         }
 
         void TearDown() override { folder.deleteRecursively(); }
-
-        static juce::RangedAudioParameter& parameter (juce::AudioProcessor& p, const juce::String& id)
-        {
-            for (auto* candidate : p.getParameters())
-                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate))
-                    if (ranged->getParameterID() == id)
-                        return *ranged;
-
-            throw std::runtime_error ("no parameter " + id.toStdString());
-        }
-
-        // As a host or a control does it: through the normalised value, notifying every listener at once.
-        static void set (juce::AudioProcessor& p, const juce::String& id, float value)
-        {
-            auto& param = parameter (p, id);
-            param.setValueNotifyingHost (param.convertTo0to1 (value));
-        }
-
-        static float get (juce::AudioProcessor& p, const juce::String& id)
-        {
-            auto& param = parameter (p, id);
-            return param.convertFrom0to1 (param.getValue());
-        }
 
         // A value as the parameter stores it, on its step grid.
         static float snapped (juce::AudioProcessor& p, const juce::String& id, float value)

@@ -6,6 +6,7 @@
 #include "platform/SystemOpener.h"
 #include "presets/PresetFolder.h"
 #include "presets/ZelkPresets.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -105,27 +106,6 @@ namespace hush::test
     inline void runPostedWork()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    }
-
-    inline juce::RangedAudioParameter& parameter (juce::AudioProcessor& p, const juce::String& id)
-    {
-        for (auto* candidate : p.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate); ranged != nullptr && ranged->getParameterID() == id)
-                return *ranged;
-
-        throw std::runtime_error ("no parameter " + id.toStdString());
-    }
-
-    inline void set (juce::AudioProcessor& p, const juce::String& id, float value)
-    {
-        auto& param = parameter (p, id);
-        param.setValueNotifyingHost (param.convertTo0to1 (value));
-    }
-
-    inline float get (juce::AudioProcessor& p, const juce::String& id)
-    {
-        auto& param = parameter (p, id);
-        return param.convertFrom0to1 (param.getValue());
     }
 
     inline void setAll (juce::AudioProcessor& p, const Values& values)
