@@ -152,11 +152,11 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto& parameters = genWrapper->parameters;
 
     // Everything is checked before anything changes, so a refused state leaves the processor as it was.
-    auto acceptParameterTree = [&] (juce::ValueTree& parameterTree)
+    auto acceptParameterTree = [&] (juce::ValueTree& candidate)
     {
-        replaceNonFiniteValues (parameterTree, parameters);
-        removeNonFiniteProperties (parameterTree);
-        return fitsIntoLaterSaves (parameterTree, getParameters().size());
+        replaceNonFiniteValues (candidate, parameters);
+        removeNonFiniteProperties (candidate);
+        return fitsIntoLaterSaves (candidate, getParameters().size());
     };
 
     if (! tree.hasType ("ZelkyParamTree"))
