@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -125,38 +126,163 @@ namespace hush::render
             }
         }
 
-        // libsndfile shortens a data chunk that runs past the end of the file and notes the size the header gave
-        // in its log, as "data : <header's size> (should be <size found>)".
-        std::int64_t promisedDataBytes (SNDFILE* file)
+        std::uint32_t le32 (const unsigned char* p) { return (std::uint32_t) p[0] | (std::uint32_t) p[1] << 8 | (std::uint32_t) p[2] << 16 | (std::uint32_t) p[3] << 24; }
+        std::uint64_t le64 (const unsigned char* p) { return (std::uint64_t) le32 (p) | (std::uint64_t) le32 (p + 4) << 32; }
+
+        void put32 (std::vector<unsigned char>& out, std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back ((unsigned char) (v >> (8 * i))); }
+        void put64 (std::vector<unsigned char>& out, std::uint64_t v) { put32 (out, (std::uint32_t) v); put32 (out, (std::uint32_t) (v >> 32)); }
+        void putId (std::vector<unsigned char>& out, const char* id) { for (int i = 0; i < 4; ++i) out.push_back ((unsigned char) id[i]); }
+
+        /** Where a WAV file's format and samples are, found by walking its chunks without reading any other. */
+        struct WavLayout
         {
-            char log[16384] = {};
-            sf_command (file, SFC_GET_LOG_INFO, log, sizeof (log) - 1);
+            std::vector<unsigned char> format;
+            std::int64_t dataOffset = -1, dataBytes = 0, promisedBytes = 0;
+        };
 
-            for (const char* line = log; line != nullptr && *line != 0;)
+        // A reader that interprets metadata chunks (or trusts their sizes) can be kept busy for minutes by a
+        // 60-byte file; this walk only steps over them, and everything past the end of the file is simply absent.
+        bool findLayout (ByteSource& source, WavLayout& layout, std::string& error)
+        {
+            const auto fileSize = source.size();
+            unsigned char head[12];
+
+            if (source.read (0, head, 12) != 12
+                || (std::memcmp (head, "RIFF", 4) != 0 && std::memcmp (head, "RF64", 4) != 0) || std::memcmp (head + 8, "WAVE", 4) != 0)
             {
-                const char* end = std::strchr (line, '\n');
-                const std::string text (line, end != nullptr ? (std::size_t) (end - line) : std::strlen (line));
-                long long claimed = 0, found = 0;
-
-                // 0 and 0xffffffff are what writers that could not seek back leave: "unknown", not a promise.
-                if (text.rfind ("data", 0) == 0 && std::sscanf (text.c_str(), "data : %lld (should be %lld)", &claimed, &found) == 2)
-                    return claimed == 0xffffffffLL ? -1 : claimed;
-
-                line = end != nullptr ? end + 1 : nullptr;
+                error = "not a WAV file";
+                return false;
             }
 
-            return -1;
-        }
+            const bool isRF64 = std::memcmp (head, "RF64", 4) == 0;
+            std::uint64_t rf64DataBytes = 0;
+            std::int64_t position = 12;
 
-        bool startsLikeWav (ByteSource& source)
-        {
-            char head[12] = {};
+            while (position + 8 <= fileSize)
+            {
+                unsigned char header[8];
+                source.read (position, header, 8);
+                const std::int64_t bodyStart = position + 8;
+                std::uint64_t size = le32 (header + 4);
+                const std::int64_t left = fileSize - bodyStart;
 
-            if (source.read (0, head, sizeof (head)) != sizeof (head))
+                if (std::memcmp (header, "ds64", 4) == 0 && isRF64 && size >= 28 && left >= 28)
+                {
+                    unsigned char ds64[28];
+                    source.read (bodyStart, ds64, 28);
+                    rf64DataBytes = le64 (ds64 + 8);
+                }
+                else if (std::memcmp (header, "fmt ", 4) == 0 && layout.format.empty())
+                {
+                    if (size < 16 || size > 256 || (std::int64_t) size > left)
+                    {
+                        error = "its format chunk is malformed";
+                        return false;
+                    }
+
+                    layout.format.resize ((std::size_t) size);
+                    source.read (bodyStart, layout.format.data(), (std::size_t) size);
+                }
+                else if (std::memcmp (header, "data", 4) == 0)
+                {
+                    if (isRF64 && size == 0xffffffffu)
+                        size = rf64DataBytes;
+
+                    // Writers that cannot seek back leave the size unknown; the data then runs to the end.
+                    const bool unknown = size == 0xffffffffu || (isRF64 && size == 0);
+                    layout.dataOffset = bodyStart;
+                    layout.promisedBytes = unknown ? left : (std::int64_t) std::min<std::uint64_t> (size, (std::uint64_t) INT64_MAX / 2);
+                    layout.dataBytes = std::min (layout.promisedBytes, left);
+                    break;
+                }
+
+                if ((std::int64_t) size > left)
+                    break;
+
+                position = bodyStart + (std::int64_t) size + (std::int64_t) (size & 1);
+            }
+
+            if (layout.format.empty())
+            {
+                error = "it has no format chunk before its audio";
                 return false;
+            }
 
-            return (std::memcmp (head, "RIFF", 4) == 0 || std::memcmp (head, "RF64", 4) == 0) && std::memcmp (head + 8, "WAVE", 4) == 0;
+            if (layout.dataOffset < 0)
+            {
+                error = "it has no audio data chunk";
+                return false;
+            }
+
+            return true;
         }
+
+        /** A WAV file of nothing but the original's format chunk and samples, for libsndfile to decode. */
+        class PlainWav : public ByteSource
+        {
+        public:
+            PlainWav (ByteSource& original, const WavLayout& layout) : source (original), offset (layout.dataOffset), bytes (layout.dataBytes)
+            {
+                const auto fmtSize = (std::uint32_t) layout.format.size();
+                const auto padded = (std::uint64_t) bytes + (std::uint64_t) (bytes & 1);
+                const auto riffSize = 4 + 8 + fmtSize + (fmtSize & 1) + 8 + padded;
+                const bool large = riffSize > 0xfffffff0u;
+
+                putId (header, large ? "RF64" : "RIFF");
+                put32 (header, large ? 0xffffffffu : (std::uint32_t) riffSize);
+                putId (header, "WAVE");
+
+                if (large)
+                {
+                    putId (header, "ds64");
+                    put32 (header, 28);
+                    put64 (header, riffSize + 36);
+                    put64 (header, (std::uint64_t) bytes);
+                    put64 (header, 0);
+                    put32 (header, 0);
+                }
+
+                putId (header, "fmt ");
+                put32 (header, fmtSize);
+                header.insert (header.end(), layout.format.begin(), layout.format.end());
+                if ((fmtSize & 1) != 0)
+                    header.push_back (0);
+
+                putId (header, "data");
+                put32 (header, large ? 0xffffffffu : (std::uint32_t) bytes);
+            }
+
+            std::int64_t size() const override { return (std::int64_t) header.size() + bytes; }
+
+            std::size_t read (std::int64_t position, void* destination, std::size_t count) override
+            {
+                auto* out = static_cast<unsigned char*> (destination);
+                std::size_t done = 0;
+                const auto headerSize = (std::int64_t) header.size();
+
+                if (position < 0)
+                    return 0;
+
+                if (position < headerSize)
+                {
+                    done = std::min (count, (std::size_t) (headerSize - position));
+                    std::memcpy (out, header.data() + position, done);
+                    position += (std::int64_t) done;
+                }
+
+                const auto inData = position - headerSize;
+
+                if (done < count && inData < bytes)
+                    done += source.read (offset + inData, out + done, (std::size_t) std::min<std::int64_t> ((std::int64_t) (count - done), bytes - inData));
+
+                return done;
+            }
+
+        private:
+            ByteSource& source;
+            std::int64_t offset, bytes;
+            std::vector<unsigned char> header;
+        };
     }
 
     std::unique_ptr<ByteSource> ByteSource::openFile (const std::string& path, std::string& error)
@@ -191,14 +317,14 @@ namespace hush::render
     {
         result = {};
 
-        // Only the WAV parser may see the bytes, not every format libsndfile would try.
-        if (! startsLikeWav (source))
-        {
-            error = "not a WAV file";
-            return false;
-        }
+        WavLayout layout;
 
-        Cursor cursor { source };
+        if (! findLayout (source, layout, error))
+            return false;
+
+        // libsndfile sees a plain WAV of the format and the samples: no chunk it could misread, no other format.
+        PlainWav plain (source, layout);
+        Cursor cursor { plain };
         SF_VIRTUAL_IO io { cursorLength, cursorSeek, cursorRead, cursorWrite, cursorTell };
         SF_INFO info {};
         std::unique_ptr<SNDFILE, Closer> file (sf_open_virtual (&io, SFM_READ, &info, &cursor));
@@ -270,9 +396,7 @@ namespace hush::render
         }
 
         const auto bytesPerFrame = (std::int64_t) info.channels * (result.bitsPerSample / 8);
-        const auto claimedBytes = promisedDataBytes (file.get());
-        result.framesPromised = std::max ({ result.framesRead, (std::int64_t) info.frames,
-                                            claimedBytes > 0 ? claimedBytes / bytesPerFrame : 0 });
+        result.framesPromised = std::max (result.framesRead, layout.promisedBytes / bytesPerFrame);
 
         if (result.framesRead == 0)
         {

@@ -252,7 +252,7 @@ TEST_F (RenderFixture, CraftedInputsAreRefusedOrRenderedNeverCrashOrHang)
         { "division-by-zero.wav", false },    { "billion-samples.wav", false }, { "rf64-eleven-gigabytes.wav", false },
         { "sampler-loops.wav", false },       { "no-channels.wav", false },     { "three-channels.wav", false },
         { "adpcm.wav", false },               { "no-format.wav", false },       { "ixml-broken-utf8.wav", true },
-        { "ixml-instruction.wav", true },
+        { "ixml-instruction.wav", true },     { "list-past-the-end.wav", false },
     };
 
     const auto out = file ("out.wav");
