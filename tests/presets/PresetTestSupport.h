@@ -7,6 +7,7 @@
 #include "presets/PresetFolder.h"
 #include "presets/ZelkPresets.h"
 #include "support/ParameterAccess.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -28,35 +29,11 @@ namespace hush::test
         { "warblespeedtime", 4321 }, { "warbletimemode", 1 }, { "warblewidth", 42 },    { "width", 150 },
     };
 
-    /** Points HOME, and with it JUCE's user application data folder, at a new empty folder while it lives. */
-    class ScopedHome
+    /** A home folder of the preset tests' own while it lives. */
+    class ScopedHome : public TemporaryHome
     {
     public:
-        ScopedHome()
-        {
-            if (const char* previous = std::getenv ("HOME"))
-                previousHome = juce::String (previous);
-
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("hush-presets-home", {}, false);
-            folder.createDirectory();
-            ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~ScopedHome()
-        {
-            if (previousHome)
-                ::setenv ("HOME", previousHome->toRawUTF8(), 1);
-            else
-                ::unsetenv ("HOME");
-
-            folder.deleteRecursively (false);
-        }
-
-        juce::File folder;
-
-    private:
-        std::optional<juce::String> previousHome;
+        ScopedHome() : TemporaryHome ("hush-presets-home") {}
     };
 
     /** Dialogs that keep their callbacks until the test answers them. */
