@@ -360,6 +360,12 @@ namespace ZelkPresetMenu
                 parent->resized();
 
         if (repaintPending.exchange (false))
+        {
             repaint();
+
+            // The browser's rows mark the current preset.
+            if (browser.isVisible())
+                browser.repaint();
+        }
     }
 }
