@@ -6,4 +6,5 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ComboBoxButtonListTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ComboBoxRadioGroupTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WarbleFlutterNamesTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ViewTeardownTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ViewTeardownTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ViewSnapshotsTest.cpp)
