@@ -7,7 +7,7 @@
 TEST (TestHome, ARunLeavesNothingInTheUsersHomeOrTemporaryFolder)
 {
     const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("hush-test-home-check", {}, false);
+                             .getChildFile ("hush-test-home-check-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
     const auto home = scratch.getChildFile ("home");
     const auto temporary = scratch.getChildFile ("tmp");
     ASSERT_TRUE (home.createDirectory());
