@@ -104,7 +104,8 @@ namespace
         }
     }
 
-    void applySetting (hush::host::PluginHost& host, const juce::String& id, const juce::String& text)
+    // The value a --set asks for, in the parameter's own units; throws for anything it cannot take as written.
+    float parseSetting (hush::host::PluginHost& host, const juce::String& id, const juce::String& text)
     {
         const auto descriptions = host.describeParameters();
         const auto found = std::find_if (descriptions.begin(), descriptions.end(), [&] (const auto& d) { return d.id == id; });
@@ -125,7 +126,7 @@ namespace
                                + juce::String (p.maximum) + " or one of " + p.valueTexts.joinIntoString (", ")
                                + "; got '" + text + "'" };
 
-        host.setParameter (id, value);
+        return value;
     }
 
     // What --state-in names must be a state this plug-in saved (or a bare parameter tree); anything else would be
@@ -250,7 +251,11 @@ namespace
             return 0;
         }
 
-        // Read everything first, so that a bad argument leaves nothing behind.
+        // Check every argument and read everything first, so that a mistake costs no waiting and leaves nothing behind.
+        std::vector<std::pair<juce::String, float>> settings;
+        for (const auto& id : options.settingOrder)
+            settings.emplace_back (id, parseSetting (host, id, options.settings[id]));
+
         Input in;
         in.rate = options.sampleRate.value_or (48000);
 
@@ -301,8 +306,8 @@ namespace
                 if (const auto loaded = zelk->presets->readPresetFile (options.preset); loaded.failed())
                     throw UsageError { "cannot load preset '" + options.preset.getFullPathName() + "': " + loaded.getErrorMessage() };
 
-        for (const auto& id : options.settingOrder)
-            applySetting (host, id, options.settings[id]);
+        for (const auto& [id, value] : settings)
+            host.setParameter (id, value);
 
         // Both outputs are opened before the render, so a folder that cannot be written costs no waiting.
         auto audioOut = openOutput (options.output, "output");
