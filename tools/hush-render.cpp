@@ -176,7 +176,7 @@ namespace
         int bitsPerSample = 24;
     };
 
-    Input readInput (const RenderOptions& options)
+    Input readInput (const RenderOptions& options, juce::String& warning)
     {
         Input in;
         const auto path = options.input.getFullPathName();
@@ -192,8 +192,8 @@ namespace
             throw UsageError { "input '" + path + "' cannot be rendered: " + reason };
 
         if (wav.isTruncated())
-            std::cerr << "hush-render: warning: input '" << path << "' ends early: " << wav.framesRead
-                      << " frames read of the " << wav.framesPromised << " its header promises\n";
+            warning << "input '" << path << "' ends early: " << juce::String (wav.framesRead) << " frames read of the "
+                    << juce::String (wav.framesPromised) << " its header promises";
 
         in.rate = wav.sampleRate;
         // The writer's 32-bit WAV is floating point, which also keeps a hot render above full scale unclipped.
@@ -243,6 +243,14 @@ namespace
             return 0;
         }
 
+        // A bad input is refused before the plug-in is even made, so that refusing costs next to nothing.
+        Input in;
+        in.rate = options.sampleRate.value_or (48000);
+        juce::String inputWarning;
+
+        if (options.hasInput && ! options.listParameters)
+            in = readInput (options, inputWarning);
+
         hush::host::PluginHost host;
 
         if (options.listParameters)
@@ -256,13 +264,11 @@ namespace
         for (const auto& id : options.settingOrder)
             settings.emplace_back (id, parseSetting (host, id, options.settings[id]));
 
-        Input in;
-        in.rate = options.sampleRate.value_or (48000);
+        if (inputWarning.isNotEmpty())
+            std::cerr << "hush-render: warning: " << inputWarning << "\n";
 
         if (options.hasInput)
         {
-            in = readInput (options);
-
             if (options.sampleRate && *options.sampleRate != in.rate)
             {
                 in.audio = resample (in.audio, in.rate, *options.sampleRate);
