@@ -2,8 +2,11 @@
 
 #include "GenParameterNames.h"
 #include "GenValueTexts.h"
+#include "SwitchParameter.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace
@@ -34,6 +37,59 @@ namespace
     bool isValidKernelIndex (int kernelIndex) noexcept
     {
         return kernelIndex >= 0 && kernelIndex < GenState::kNumParams;
+    }
+
+    // The block-edge loops below work on the samples' bit patterns, so that the compiler runs them several samples
+    // wide; each gives exactly what the plain per-sample form gives.
+    constexpr std::uint32_t exponentBits = 0x7f800000u;
+    constexpr std::uint32_t magnitudeBits = 0x7fffffffu;
+
+    std::uint32_t bitsOf (float sample) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &sample, sizeof (bits));
+        return bits;
+    }
+
+    float floatOf (std::uint32_t bits) noexcept
+    {
+        float sample;
+        std::memcpy (&sample, &bits, sizeof (sample));
+        return sample;
+    }
+
+    // Converts one host channel into a kernel input. A sample that is not finite becomes 0: it would stay in the
+    // filter states until the next prepare. Returns whether any sample differs from 0 (a NaN counts as sound).
+    bool convertInput (const float* source, double* destination, int n) noexcept
+    {
+        std::uint32_t sound = 0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto bits = bitsOf (source[i]);
+            sound |= bits & magnitudeBits;
+            const std::uint32_t keep = (bits & exponentBits) != exponentBits ? ~0u : 0u;
+            destination[i] = static_cast<double> (floatOf (bits & keep));
+        }
+
+        return sound != 0;
+    }
+
+    // Converts a kernel output to single precision and returns the largest absolute sample.
+    float convertOutput (const double* source, float* destination, int n) noexcept
+    {
+        std::uint32_t largest = 0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto sample = static_cast<float> (source[i]);
+            destination[i] = sample;
+            // Below the NaN patterns, magnitudes order like their bit patterns.
+            const auto magnitude = bitsOf (sample) & magnitudeBits;
+            largest = magnitude > largest ? magnitude : largest;
+        }
+
+        return floatOf (largest);
     }
 }
 
@@ -97,7 +153,7 @@ void GenWrapper::initParamTree()
         {
             const auto texts = GenValueTexts::stateTexts (parsed.unit);
 
-            parameter = std::make_unique<juce::AudioParameterBool> (
+            parameter = std::make_unique<SwitchParameter> (
                 parameterId, parsed.displayName, current != 0.0,
                 juce::AudioParameterBoolAttributes()
                     .withStringFromValueFunction (texts.toText)
@@ -297,32 +353,32 @@ void GenWrapper::clearOutputCopy() noexcept
 {
     if (! outputCopy.hasBeenCleared())
         outputCopy.clear();
+
+    outputCopyUsed = 0;
 }
 
-void GenWrapper::convertInputs (const juce::AudioBuffer<float>& buffer, int n, bool& anyNonZero) noexcept
+bool GenWrapper::convertInputs (const juce::AudioBuffer<float>& buffer, int n) noexcept
 {
     const int channels = buffer.getNumChannels();
 
-    for (int k = 0; k < numKernelInputs; ++k)
+    if (channels < 1)
     {
-        auto* destination = kernelInputs[k].data();
+        for (auto& input : kernelInputs)
+            std::fill (input.begin(), input.begin() + n, 0.0);
 
-        if (k >= channels)
-        {
-            std::fill (destination, destination + n, 0.0);
-            continue;
-        }
-
-        const auto* source = buffer.getReadPointer (k);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto sample = source[i];
-            anyNonZero = anyNonZero || sample != 0.0f;  // a NaN counts as sound
-            // A non-finite sample would stay in the filter states until the next prepare.
-            destination[i] = std::isfinite (sample) ? static_cast<double> (sample) : 0.0;
-        }
+        return false;
     }
+
+    bool anyNonZero = convertInput (buffer.getReadPointer (0), kernelInputs[0].data(), n);
+
+    // A mono track must sound like a stereo one with equal channels does on its first channel: the width stage
+    // would otherwise blend a silent second channel into it.
+    if (channels == 1)
+        std::copy (kernelInputs[0].begin(), kernelInputs[0].begin() + n, kernelInputs[1].begin());
+    else
+        anyNonZero = convertInput (buffer.getReadPointer (1), kernelInputs[1].data(), n) || anyNonZero;
+
+    return anyNonZero;
 }
 
 void GenWrapper::process (juce::AudioBuffer<float>& buffer)
@@ -345,8 +401,7 @@ void GenWrapper::process (juce::AudioBuffer<float>& buffer)
 
     const int n = juce::jlimit (0, preparedBlockSize, buffer.getNumSamples());
 
-    bool anyNonZero = false;
-    convertInputs (buffer, n, anyNonZero);
+    const bool anyNonZero = convertInputs (buffer, n);
 
     silentBlockCount = anyNonZero ? 0 : silentBlockCount + 1;
 
@@ -376,6 +431,21 @@ void GenWrapper::process (juce::AudioBuffer<float>& buffer)
     processing.store (false);
 }
 
+float* GenWrapper::outputCopyFor (int n) noexcept
+{
+    // Only the part that an earlier output (or a hook) may have written behind the block is cleared: the hook sees
+    // what a full clear and copy would give it, at the cost of the block.
+    auto* data = outputCopy.getWritePointer (0);
+
+    const auto used = juce::jmin (outputCopyUsed, outputCopy.getNumSamples());
+
+    if (used > n)
+        juce::FloatVectorOperations::clear (data + n, used - n);
+
+    outputCopyUsed = n;
+    return data;
+}
+
 void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexcept
 {
     const int channels = buffer.getNumChannels();
@@ -385,7 +455,11 @@ void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexce
     auto callOutputCallback = [this] (int k)
     {
         if (outputCallbacks[(size_t) k] && ! callbacksMuted)
+        {
             outputCallbacks[(size_t) k] (k, outputCopy);
+            // The hook may have written anywhere in it.
+            outputCopyUsed = outputCopy.getNumSamples();
+        }
     };
 
     for (int k = 0; k < numKernelOutputs; ++k)
@@ -394,19 +468,17 @@ void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexce
 
         if (k < numKernelInputs)
         {
-            clearOutputCopy();
-
             if (k < channels)
             {
                 auto* destination = buffer.getWritePointer (k);
+                outputPeakLevels[(size_t) k].store (convertOutput (kernelOutput, destination, n));
 
-                for (int i = 0; i < n; ++i)
-                    destination[i] = static_cast<float> (kernelOutput[i]);
-
-                outputPeakLevels[(size_t) k].store (n > 0 ? buffer.getMagnitude (k, 0, n) : 0.0f);
-
-                if (canCopy && copyLength > 0)
-                    outputCopy.copyFrom (0, 0, buffer, k, 0, copyLength);
+                if (canCopy)
+                    std::copy (destination, destination + copyLength, outputCopyFor (copyLength));
+            }
+            else
+            {
+                clearOutputCopy();
             }
 
             callOutputCallback (k);
@@ -429,12 +501,8 @@ void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexce
                 continue;
             }
 
-            clearOutputCopy();
-            auto* destination = outputCopy.getWritePointer (0);
-
-            for (int i = 0; i < copyLength; ++i)
-                destination[i] = static_cast<float> (kernelOutput[i]);
-
+            auto* destination = outputCopyFor (copyLength);
+            convertOutput (kernelOutput, destination, copyLength);
             outputPeakLevels[(size_t) k].store (copyLength > 0 ? destination[0] : 0.0f);
             callOutputCallback (k);
         }
