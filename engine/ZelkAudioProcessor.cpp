@@ -4,6 +4,10 @@
 #include "engine/gen/GenWrapper.h"
 #include "presets/ZelkPresets.h"
 
+#if JUCE_USE_SSE_INTRINSICS
+ #include <xmmintrin.h>
+#endif
+
 namespace
 {
     // One transport value of the kernel's play-head table, falling back to its default when the host gives none.
@@ -42,6 +46,30 @@ namespace
 }
 
 //==============================================================================
+ZelkAudioProcessor::FlushDenormalsForBlock::FlushDenormalsForBlock() noexcept
+{
+   #if JUCE_USE_SSE_INTRINSICS
+    // Most hosts already run their audio thread this way; writing the control register costs more than reading it.
+    saved = _mm_getcsr();
+    constexpr unsigned int flushToZeroAndDenormalsAreZero = 0x8040;
+    if ((saved & flushToZeroAndDenormalsAreZero) != flushToZeroAndDenormalsAreZero)
+    {
+        _mm_setcsr (saved | flushToZeroAndDenormalsAreZero);
+        restore = true;
+    }
+   #else
+    plain.emplace();
+   #endif
+}
+
+ZelkAudioProcessor::FlushDenormalsForBlock::~FlushDenormalsForBlock() noexcept
+{
+   #if JUCE_USE_SSE_INTRINSICS
+    if (restore)
+        _mm_setcsr (saved);
+   #endif
+}
+
 juce::AudioProcessor::BusesProperties ZelkAudioProcessor::defaultBuses()
 {
     return BusesProperties()
@@ -118,7 +146,7 @@ void ZelkAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
 void ZelkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
+    const FlushDenormalsForBlock noDenormals;
 
     forEachPreparedChunk (buffer, [this] (juce::AudioBuffer<float>& piece) { processPreparedBlock (piece); });
 }
@@ -170,7 +198,8 @@ void ZelkAudioProcessor::writeTransportIntoKernel()
 
     for (int i = 0; i < GenWrapper::numPlayheadFields && i < genWrapper->playheadIndices.size(); ++i)
         if (const auto k = genWrapper->playheadIndices.getUnchecked (i); k >= 0)
-            genWrapper->setKernelParameter (k, transportValue (i, position));
+            if (const auto value = transportValue (i, position); genWrapper->getKernelParameter (k) != value)
+                genWrapper->setKernelParameter (k, value);
 }
 
 juce::AudioPlayHead* ZelkAudioProcessor::blockPlayHead() const noexcept

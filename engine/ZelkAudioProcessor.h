@@ -101,6 +101,22 @@ private:
         bool modifiedAfterRestore = false;
     };
 
+    // Flush-to-zero and denormals-are-zero for one block, set only when they are not already on.
+    class FlushDenormalsForBlock
+    {
+    public:
+        FlushDenormalsForBlock() noexcept;
+        ~FlushDenormalsForBlock() noexcept;
+
+    private:
+       #if JUCE_USE_SSE_INTRINSICS
+        unsigned int saved = 0;
+        bool restore = false;
+       #else
+        std::optional<juce::ScopedNoDenormals> plain;
+       #endif
+    };
+
     static BusesProperties defaultBuses();
     void forgetRestoredPreset();
     void processPreparedBlock (juce::AudioBuffer<float>& buffer);

@@ -189,7 +189,8 @@ namespace ZelkAudio::Oscilloscope
 
     void ChannelInfo::skipPush (int numSamples) noexcept
     {
-        pushCount.fetch_add (1, std::memory_order_relaxed);
+        // Only the audio thread counts, so no locked increment is needed.
+        pushCount.store (pushCount.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         lastPushLength.store (numSamples, std::memory_order_relaxed);
 
         if (pendingTriggerIndex.load (std::memory_order_relaxed) != -1)

@@ -40,7 +40,12 @@ namespace
     }
 
     // The block-edge loops below work on the samples' bit patterns, so that the compiler runs them several samples
-    // wide; each gives exactly what the plain per-sample form gives.
+    // wide; each gives exactly what the plain per-sample form gives, whatever the vector width chosen at run time.
+   #if (defined (__x86_64__) || defined (__i386__)) && defined (__ELF__) && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
+    #define HUSH_BLOCK_EDGE_WIDTHS __attribute__ ((target_clones ("avx2", "default")))
+   #else
+    #define HUSH_BLOCK_EDGE_WIDTHS
+   #endif
     constexpr std::uint32_t exponentBits = 0x7f800000u;
     constexpr std::uint32_t magnitudeBits = 0x7fffffffu;
 
@@ -60,7 +65,7 @@ namespace
 
     // Converts one host channel into a kernel input. A sample that is not finite becomes 0: it would stay in the
     // filter states until the next prepare. Returns whether any sample differs from 0 (a NaN counts as sound).
-    bool convertInput (const float* source, double* destination, int n) noexcept
+    HUSH_BLOCK_EDGE_WIDTHS bool convertInput (const float* source, double* destination, int n) noexcept
     {
         std::uint32_t sound = 0;
 
@@ -75,8 +80,8 @@ namespace
         return sound != 0;
     }
 
-    // Converts a kernel output to single precision and returns the largest absolute sample.
-    float convertOutput (const double* source, float* destination, int n) noexcept
+    // Converts a kernel output to single precision into one or two places and returns the largest absolute sample.
+    HUSH_BLOCK_EDGE_WIDTHS float convertOutput (const double* source, float* destination, float* copy, int n) noexcept
     {
         std::uint32_t largest = 0;
 
@@ -84,12 +89,20 @@ namespace
         {
             const auto sample = static_cast<float> (source[i]);
             destination[i] = sample;
+            copy[i] = sample;
             // Below the NaN patterns, magnitudes order like their bit patterns.
             const auto magnitude = bitsOf (sample) & magnitudeBits;
             largest = magnitude > largest ? magnitude : largest;
         }
 
         return floatOf (largest);
+    }
+
+    // The same without a level, for the modulation outputs, whose level is their first sample.
+    HUSH_BLOCK_EDGE_WIDTHS void convertModulation (const double* source, float* destination, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            destination[i] = static_cast<float> (source[i]);
     }
 }
 
@@ -407,15 +420,17 @@ void GenWrapper::process (juce::AudioBuffer<float>& buffer)
 
     if (silentBlockCount >= silentBlockLimit && sleepOnSilence.load())
     {
-        sleeping.store (true);
+        sleeping.store (true, std::memory_order_relaxed);
         clearOutputCopy();
 
         for (auto& level : outputPeakLevels)
-            level.store (0.0f);
+            level.store (0.0f, std::memory_order_relaxed);
     }
     else
     {
-        sleeping.store (false);
+        // Levels and this flag are read on their own by the editor and order nothing; a full barrier for each would
+        // cost more than the block edges themselves at small block sizes.
+        sleeping.store (false, std::memory_order_relaxed);
 
         const double* inputs[numKernelInputs] = { kernelInputs[0].data(), kernelInputs[1].data() };
         double* outputs[numKernelOutputs] = { kernelOutputs[0].data(), kernelOutputs[1].data(),
@@ -428,7 +443,8 @@ void GenWrapper::process (juce::AudioBuffer<float>& buffer)
     if (isValidKernelIndex (parameterChangeIndex))
         setKernelParameter (parameterChangeIndex, clampToKernelRange (parameterChangeIndex, 0.0));
 
-    processing.store (false);
+    // Publishes the block to a prepare that waits for it; only the announcement at the start needs a full barrier.
+    processing.store (false, std::memory_order_release);
 }
 
 float* GenWrapper::outputCopyFor (int n) noexcept
@@ -471,9 +487,11 @@ void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexce
             if (k < channels)
             {
                 auto* destination = buffer.getWritePointer (k);
-                outputPeakLevels[(size_t) k].store (convertOutput (kernelOutput, destination, n));
+                // The hook's copy is written in the same pass; without one the samples go to the host twice.
+                auto* copy = canCopy && copyLength == n ? outputCopyFor (copyLength) : destination;
+                outputPeakLevels[(size_t) k].store (convertOutput (kernelOutput, destination, copy, n), std::memory_order_relaxed);
 
-                if (canCopy)
+                if (canCopy && copy == destination)
                     std::copy (destination, destination + copyLength, outputCopyFor (copyLength));
             }
             else
@@ -496,14 +514,14 @@ void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexce
         {
             if (! canCopy)
             {
-                outputPeakLevels[(size_t) k].store (n > 0 ? static_cast<float> (kernelOutput[0]) : 0.0f);
+                outputPeakLevels[(size_t) k].store (n > 0 ? static_cast<float> (kernelOutput[0]) : 0.0f, std::memory_order_relaxed);
                 callOutputCallback (k);
                 continue;
             }
 
             auto* destination = outputCopyFor (copyLength);
-            convertOutput (kernelOutput, destination, copyLength);
-            outputPeakLevels[(size_t) k].store (copyLength > 0 ? destination[0] : 0.0f);
+            convertModulation (kernelOutput, destination, copyLength);
+            outputPeakLevels[(size_t) k].store (copyLength > 0 ? destination[0] : 0.0f, std::memory_order_relaxed);
             callOutputCallback (k);
         }
     }
