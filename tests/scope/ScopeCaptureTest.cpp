@@ -232,7 +232,7 @@ TEST (ScopeCapture, TheStoreExistsOnlyWhileADisplayIsAttached)
     }
 }
 
-TEST (ScopeThreads, OpeningAndClosingDisplaysNeverMakesTheAudioThreadAllocateOrWait)
+TEST (ScopeThreads, OpeningAndClosingDisplaysWhileBlocksRunAllocatesNothingOnTheAudioThread)
 {
     Processor processor;
     processor.prepare (48000.0, 128);
