@@ -1,5 +1,6 @@
 # Tests of the preset manager: factory installation, preset files, the preset list and change tracking.
 target_sources(hush_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FactoryInstallerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FactoryPresetsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetFilesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetListTest.cpp)
