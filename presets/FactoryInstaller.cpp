@@ -282,8 +282,9 @@ namespace ZelkPresetMenu
         for (const auto& [index, target] : files)
         {
             const bool missing = ! target.exists() && ! target.isSymbolicLink();
+            const bool empty = zip.getEntries()[index].uncompressedSize == 0;
 
-            if (missing ? installed : ! isDamaged (target, extension))
+            if (missing ? installed : (empty || ! isDamaged (target, extension)))
                 continue;
 
             juce::MemoryBlock contents;

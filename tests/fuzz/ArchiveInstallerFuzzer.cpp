@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -29,7 +31,22 @@ namespace
         return *folder;
     }
 
-    void checkWhatWasWritten (const juce::File& presets)
+    // The last part of every entry name: an archive may itself name a file like one of the installer's
+    // temporary files, and that is no leftover.
+    std::set<std::string> namesInArchive (const std::uint8_t* data, std::size_t size)
+    {
+        std::set<std::string> names;
+        juce::MemoryInputStream archive (data, size, false);
+        ZelkPresetMenu::ZipArchiveReader zip;
+
+        if (zip.open (archive).wasOk())
+            for (const auto& entry : zip.getEntries())
+                names.insert (entry.name.substr (entry.name.find_last_of ("/\\") + 1));
+
+        return names;
+    }
+
+    void checkWhatWasWritten (const juce::File& presets, const std::set<std::string>& archiveNames)
     {
         std::error_code error;
 
@@ -46,7 +63,9 @@ namespace
             if (fs::is_symlink (status))
                 fail ("a link was written");
 
-            if (it->path().filename().string().find (".installing-") != std::string::npos)
+            const auto name = it->path().filename().string();
+
+            if (name.find (".installing-") != std::string::npos && archiveNames.count (name) == 0)
                 fail ("a temporary file was left behind");
 
             if (fs::is_regular_file (status))
@@ -62,12 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     root().createDirectory();
     const auto presets = root().getChildFile ("Presets");
+    const auto archiveNames = namesInArchive (data, size);
 
     for (int run = 0; run < 2; ++run)
     {
         juce::MemoryInputStream archive (data, size, false);
         ZelkPresetMenu::installFactoryPresets (presets, ".hushswaymachinepreset", &archive);
-        checkWhatWasWritten (presets);
+        checkWhatWasWritten (presets, archiveNames);
     }
 
     presets.deleteRecursively (false);
