@@ -16,6 +16,33 @@ namespace ZelkPresetMenu::PresetFile
         constexpr int maximumValues = 256;
         constexpr int maximumAttributes = 8;
 
+        // JUCE turns a value's text into a number with an int exponent that overflows (undefined behaviour) past
+        // nine digits, as in "1e0006148914691". No number a preset holds needs more than a few.
+        bool hasOverlongExponent (const juce::String& text)
+        {
+            for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+            {
+                if (*p != 'e' && *p != 'E')
+                    continue;
+
+                auto digits = p + 1;
+
+                if (*digits == '+' || *digits == '-')
+                    ++digits;
+
+                while (*digits == '0')
+                    ++digits;
+
+                int significant = 0;
+
+                for (; digits.isDigit(); ++digits)
+                    if (++significant > 4)
+                        return true;
+            }
+
+            return false;
+        }
+
         // Kernel values and host parameter values are flat lists of nodes with a few properties each.
         juce::Result checkValueList (const juce::XmlElement& list, const juce::String& requiredChildName)
         {
@@ -32,6 +59,9 @@ namespace ZelkPresetMenu::PresetFile
 
                 if (child->getNumChildElements() > 0 || child->getNumAttributes() > maximumAttributes)
                     return juce::Result::fail ("Its <" + child->getTagName() + "> entries are not simple values.");
+
+                if (hasOverlongExponent (child->getStringAttribute ("value")))
+                    return juce::Result::fail ("It holds a value that is no number a preset holds.");
             }
 
             return juce::Result::ok();

@@ -27,6 +27,7 @@ PRESETS = {
                    '  <?xml version="1.0" encoding="UTF-8"?>x\n  <PARAM id="warble" value="2.0"',
     "hidden-depth.xml": '<PARAMS <!--"-->>' + "<a>" * 2000,
     "twice.xml": '<PARAMS><PARAM id="noise" value="90.0" value="1.0"/></PARAMS>',
+    "exponent.xml": '<PARAMS><PARAM id="noise" value="1e0006148914691"/></PARAMS>',
     "entities.xml": '<!DOCTYPE PARAMS [<!ENTITY a "aaaa">]><PARAMS><PARAM id="noise" value="&a;"/></PARAMS>',
 }
 

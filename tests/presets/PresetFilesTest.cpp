@@ -279,6 +279,7 @@ TEST_F (PresetFiles, AFileThatIsNoPresetChangesNothingAndSaysWhy)
           "<PARAMS <!--\"-->>" + juce::String::repeatedString ("<a>", 50000) },
         { "many elements hidden behind a quote in a processing instruction inside a start tag",
           "<PARAMS <?x \"?>>" + juce::String::repeatedString ("<a/>", 200000) + "</PARAMS>" },
+        { "a number whose exponent overflows JUCE's conversion", "<PARAMS><PARAM id=\"noise\" value=\"1e0006148914691\"/></PARAMS>" },
         { "a value given twice", "<PARAMS><PARAM id=\"noise\" value=\"90.0\" value=\"1.0\"/></PARAMS>" },
         { "a value given twice, once in base64",
           "<PARAMS><PARAM id=\"noise\" value=\"90.0\" base64:value=\"" + juce::MemoryBlock ("x", 1).toBase64Encoding() + "\"/></PARAMS>" },
