@@ -58,10 +58,11 @@ def main():
 
     deflated = archives / "deflated.zip"
     with zipfile.ZipFile(deflated, "w", zipfile.ZIP_DEFLATED) as z:
-        z.writestr("Factory Presets/", b"")
-        z.writestr("Factory Presets/One.hushswaymachinepreset", good)
-        z.writestr("Factory Presets/Sub/Two.hushswaymachinepreset", good)
-        z.writestr("__MACOSX/Factory Presets/._One.hushswaymachinepreset", b"fork")
+        for name, contents in [("Factory Presets/", b""), ("Factory Presets/One.hushswaymachinepreset", good),
+                               ("Factory Presets/Sub/Two.hushswaymachinepreset", good),
+                               ("__MACOSX/Factory Presets/._One.hushswaymachinepreset", b"fork")]:
+            # A fixed time, so that writing the seeds again changes no byte.
+            z.writestr(zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0)), contents, zipfile.ZIP_DEFLATED)
 
     (archives / "names.zip").write_bytes(raw_zip([
         (b"Factory Presets/Good.hushswaymachinepreset", good, 0o100644),
