@@ -176,18 +176,23 @@ void ZelkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool ZelkAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     if (data == nullptr || sizeInBytes <= 0)
-        return;
+        return false;
 
     // JUCE's reader trusts every count in the data and recurses once per level; hostile or corrupt bytes must be
     // refused before it sees them.
     if (StateStream::check (data, (size_t) sizeInBytes) != StateStream::Verdict::ok)
-        return;
+        return false;
 
     auto tree = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);
 
     if (! tree.isValid())
-        return;
+        return false;
 
     const RestoreScope restoreScope;
     auto& parameters = genWrapper->parameters;
@@ -215,13 +220,12 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         // A bare parameter tree, as the factory presets hold it. Any other tree would become the parameter state
         // and break every later save.
-        if (tree.hasType ("PARAMS") && acceptParameterTree (tree))
-        {
-            forgetRestoredPreset();
-            replaceParameters (tree, modifiedBefore);
-        }
+        if (! tree.hasType ("PARAMS") || ! acceptParameterTree (tree))
+            return false;
 
-        return;
+        forgetRestoredPreset();
+        replaceParameters (tree, modifiedBefore);
+        return true;
     }
 
     const auto properties = tree.getChildWithName ("ZelkyProperties");
@@ -229,7 +233,7 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto savedInternals = tree.getChildWithName ("PluginSpecificInternals");
 
     if (params.isValid() && ! acceptParameterTree (params))
-        return;
+        return false;
 
     removeNonFiniteProperties (tree);
 
@@ -280,6 +284,8 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
                 current.setProperty ("value", value, nullptr);
         }
     }
+
+    return true;
 }
 
 void ZelkAudioProcessor::forgetRestoredPreset()
