@@ -4,6 +4,7 @@
 
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "platform/SystemOpener.h"
+#include "presets/FactoryInstaller.h"
 #include "presets/PresetFolder.h"
 #include "presets/ZelkPresets.h"
 #include "support/ParameterAccess.h"
