@@ -5,8 +5,10 @@
 #include "engine/gen/SwitchParameter.h"
 #include "presets/ZelkPresets.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <system_error>
 
@@ -85,6 +87,38 @@ namespace
 
         for (auto child : tree)
             removeNonFiniteProperties (child);
+    }
+
+    // A value saved as text (a hand-edited or foreign state) is read here, not by JUCE, whose conversion overflows
+    // an int on a long exponent ("1e0006148914691", undefined behaviour). Text that is no number, or a number out
+    // of range, becomes NaN, so the parameter keeps the value it had, as for any other non-finite value.
+    void readTextValues (juce::ValueTree& parameterTree)
+    {
+        static const juce::Identifier valueProperty ("value");
+
+        for (auto child : parameterTree)
+        {
+            const auto& value = child.getProperty (valueProperty);
+
+            if (! value.isString())
+                continue;
+
+            const auto text = value.toString().trim().toStdString();
+            const auto* first = text.data();
+            const auto* last = text.data() + text.size();
+
+            if (first != last && *first == '+')
+                ++first;
+
+            double number = 0.0;
+            const auto [end, error] = std::from_chars (first, last, number);
+
+            if (error != std::errc() || first == last)
+                number = std::numeric_limits<double>::quiet_NaN();
+
+            juce::ignoreUnused (end);
+            child.setProperty (valueProperty, number, nullptr);
+        }
     }
 
     // A switch holds 0 or 1; a raw value in between (a hand-edited or foreign state) means the state it is nearer.
@@ -200,6 +234,7 @@ bool ZelkAudioProcessor::restoreState (const void* data, int sizeInBytes)
     // Everything is checked before anything changes, so a refused state leaves the processor as it was.
     auto acceptParameterTree = [&] (juce::ValueTree& candidate)
     {
+        readTextValues (candidate);
         replaceNonFiniteValues (candidate, parameters);
         removeNonFiniteProperties (candidate);
         settleSwitchValues (candidate, parameters);

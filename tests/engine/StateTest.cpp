@@ -413,9 +413,14 @@ TEST_F (StateFixture, NonFiniteValuesKeepTheCurrentValueWhileTheRestIsRestored)
         { "dark", 1.0e39 },  // finite as a double, infinite as the parameter's float
         { "noise", "nan" },
         { "saturate", "-inf" },
+        { "flutterspeedtime", "1e0006148914691" },  // an exponent past what an int holds
+        { "warblespeedtime", "not a number" },
     };
     for (const auto& [id, value] : bad)
         params.getChildWithProperty ("id", id).setProperty ("value", value, nullptr);
+
+    // A number saved as text is still a number.
+    params.getChildWithProperty ("id", "warble").setProperty ("value", " +10", nullptr);
 
     restore (processor, bytesOf (sessionTree (params)));
 

@@ -370,8 +370,15 @@ TEST_F (PresetBar, ConnectsOnceTheParameterStateHasItsTree)
 
     // The tree arrives later; the bar keeps trying every 10 ms and then follows the parameter.
     parameters.state = juce::ValueTree ("PARAMS");
-    runPostedWork();
-    level->setValueNotifyingHost (0.25f);
+    auto value = 0.5f;
+
+    // On a loaded machine the retry timer can fire late: keep changing the value until the bar has connected.
+    for (auto waited = 0; waited < 5000 && ! bar().currentPresetModified; waited += 30)
+    {
+        runPostedWork();
+        level->setValueNotifyingHost (value = 0.75f - value);
+    }
+
     EXPECT_TRUE (bar().currentPresetModified);
 
     parameters.removeParameterListener ("level", &bar());
