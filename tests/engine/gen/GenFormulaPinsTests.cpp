@@ -82,6 +82,26 @@ TEST (GenKernelPins, SwitchingAStageOffFadesItOutOver100Ms)
         EXPECT_NEAR (out[0][std::size_t (k + 1)], 0.5 * std::min (1.0, k / hundredMs), 1e-9) << k;
 }
 
+TEST (GenKernelPins, WidthGlidesToItsSideGainByATwoThousandthPerSample)
+{
+    // Settled with the left input at 0.5 and the right at 0, then Width 200: the side gain glides from 0 toward
+    // (pow (1, 1.75) x 300 + 100) x 0.01 x 0.5 = 2 by 0.002 of the distance per sample, and each output is the mid
+    // (0.25) minus or plus the side (-0.5 x gain).
+    auto s = makeState();
+    apply (*s, still);
+    const auto left = constant (0.5, int (rate * 8)), right = constant (0.0, int (rate * 8));
+    run (*s, left, right);
+    apply (*s, { { width, 200 } });
+    const auto out = run (*s, constant (0.5, 4000), constant (0.0, 4000));
+
+    for (const int k : { 0, 1, 10, 500, 1000, 3999 })
+    {
+        const double gain = 2.0 * (1.0 - std::pow (0.998, k + 1));
+        EXPECT_NEAR (out[0][std::size_t (k)], 0.25 + 0.5 * gain, 1e-12) << k;
+        EXPECT_NEAR (out[1][std::size_t (k)], 0.25 - 0.5 * gain, 1e-12) << k;
+    }
+}
+
 TEST (GenKernelPins, BrightAndDarkAreOnePoleFiltersAtTheirCutoffs)
 {
     // Settled, each stage is the one-pole low-pass lp += c (x - lp) with c = sin (2 pi f / rate) (the filter's
