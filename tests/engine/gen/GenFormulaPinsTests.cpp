@@ -102,6 +102,40 @@ TEST (GenKernelPins, WidthGlidesToItsSideGainByATwoThousandthPerSample)
     }
 }
 
+TEST (GenKernelPins, SaturationIsTheIteratedSoftClipperOfItsAmount)
+{
+    // Settled at Saturate 60 (s = 0.6): drive 3.4, mix 0.6^0.3 x -0.9 + 1, N = (0.6 x 1.5 + 1)^2 = 3.61 passes of
+    // the clipper (the last one fractional), each with the slew term of the input's step since the last sample.
+    auto s = makeState();
+    apply (*s, still);
+    apply (*s, { { saturate, 60 } });
+    const auto in = sine (700.0, int (rate * 8), rate, 0.8);
+    const auto out = run (*s, in, in);
+
+    const double amount = 0.6, drive = amount * 4.0 + 1.0, mix = std::pow (amount, 0.3) * -0.9 + 1.0;
+    const double a = amount * 1.5 + 1.0, passes = a > 1.0 ? a * a : a;
+
+    for (std::size_t n = in.size() - 300; n < in.size(); ++n)
+    {
+        const double xc = std::clamp (in[n - 1], -1.0, 1.0), step = xc - std::clamp (in[n - 2], -1.0, 1.0);
+        double v = std::sin (std::min (3.1415926, std::fabs (step))) * drive * xc * 1.557079633;
+        if (! (step > 0.0))
+            v = -v;
+
+        double y = xc;
+        for (double left = passes; left > 0.0; left -= 1.0)
+        {
+            const double k = left > 1.0 ? 1.557079633 : left * 1.5570796329999999;
+            const double q1 = std::sin (std::min (1.57079633, std::fabs (y) + v));
+            const double q2 = std::sin (std::min (1.57079633, q1 * k + v));
+            y = y > 0.0 ? y * ((1.0 - k) + v) + (k + v) * q2 : y * ((1.0 - k) + v) - (k + v) * q2;
+        }
+
+        const double expected = std::clamp (xc * (1.0 - mix) + y * mix, -1.0, 1.0);
+        ASSERT_NEAR (out[0][n], expected, 1e-9) << n;
+    }
+}
+
 TEST (GenKernelPins, BrightAndDarkAreOnePoleFiltersAtTheirCutoffs)
 {
     // Settled, each stage is the one-pole low-pass lp += c (x - lp) with c = sin (2 pi f / rate) (the filter's
