@@ -32,14 +32,20 @@ namespace
     };
 }
 
-TEST_F (EditorBaseFixture, WithoutCustomContentTheGenericPanelFillsTheEditor)
+TEST_F (EditorBaseFixture, WithoutCustomContentTheGenericPanelFillsTheEditorBelowThePresetBar)
 {
     ZelkAudioProcessorEditor editor (processor, nullptr);
 
     EXPECT_EQ (editor.getPluginWindowHandler(), nullptr);
     auto* panel = editor.getChildComponent (0);
     ASSERT_NE (dynamic_cast<GenEditor*> (panel), nullptr);
-    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 800, 500));
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 30, 800, 470));
+
+    // The processor's bar, centred in the band, with its browser starting under the band.
+    auto* bar = processor.presets.get();
+    ASSERT_EQ (bar->getParentComponent(), &editor);
+    EXPECT_EQ (bar->getBounds(), juce::Rectangle<int> (220, 5, 360, 20));
+    EXPECT_EQ (bar->browserTop, 30);
 
     // The base size is 500 x 500; the file is created at the first opening.
     ASSERT_TRUE (dispatchUntil ([&] { return editor.getPluginWindowHandler() != nullptr; }));
@@ -49,7 +55,7 @@ TEST_F (EditorBaseFixture, WithoutCustomContentTheGenericPanelFillsTheEditor)
                home.folder.getFullPathName() + "/.config/Zelk Audio/Hush - Sway Machine/WindowSettings");
     EXPECT_EQ (settings().getSiblingFile ("Presets"), processor.presets->presetsFolder);
     EXPECT_EQ (editor.getWidth(), 500);
-    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 500, 500));
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 30, 500, 470));
 }
 
 TEST_F (EditorBaseFixture, WithCustomContentTheControlsExistButTheGenericPanelIsNotShown)
