@@ -279,3 +279,29 @@ TEST (GenKernelPins, FlutterTypesFollowTheirLaws)
             EXPECT_GE (crossings, 10);
     }
 }
+
+TEST (GenKernelPins, WarbleOscillatorAndItsWidthOffsetFollowTheirLaws)
+{
+    // Warble 100 at 1000 ms and Flutter 0: from the first control tick (the 2048th sample) the phase advances by
+    // 1 / rate per sample, channel 2 reads the cosine a quarter cycle on (so -sin), channel 1 further by the width
+    // offset, which glides from 0 toward WarbleWidth x 0.01 x 0.5 = 0.5 with the 1-s smoother. Each modulation
+    // output is 0.7 x intensity x its cosine.
+    auto s = makeState();
+    apply (*s, still);
+    apply (*s, { { warble, 100 }, { warbleSpeedTime, 1000 }, { warbleTimeMode, 0 }, { warbleWidth, 100 } });
+    const int n = int (rate * 1.5);
+    const auto out = run (*s, constant (0.0, n), constant (0.0, n));
+    const double oneSecondPole = std::exp (-9.2103403719762 / rate);
+
+    for (int k = 0; k < n; ++k)
+    {
+        const bool ticked = k >= 2047;
+        const double phase = ticked ? (k - 2046) / rate : 0.0;
+        const double offset = ticked ? 0.5 * (1.0 - std::pow (oneSecondPole, k - 2046)) : 0.0;
+        const double intensity = 1.0 - std::pow (twoSecondPole, k + 1);
+        const double first = ticked ? 0.7 * intensity * std::cos (2.0 * M_PI * (offset + phase + 0.25)) : 0.0;
+        const double second = ticked ? 0.7 * intensity * std::cos (2.0 * M_PI * (phase + 0.25)) : 0.0;
+        ASSERT_NEAR (out[2][std::size_t (k)], first, 1e-6) << k;
+        ASSERT_NEAR (out[3][std::size_t (k)], second, 1e-6) << k;
+    }
+}
