@@ -1,24 +1,28 @@
 #include "editor/PluginWindowHandler.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include "editor/WindowSettingsFile.h"
 
-#if ! JUCE_WINDOWS
- #include <sys/stat.h>
-#endif
+#include <climits>
 
 namespace ZelkAudio
 {
 
 namespace
 {
-    // Our files hold a few numbers; anything longer was not written by us and is not read whole.
-    constexpr juce::int64 largestSettingsText = 1024;
-
     juce::Rectangle<int> screenBoundsOf (juce::AudioProcessorEditor* editor)
     {
         return editor != nullptr ? editor->getScreenBounds() : juce::Rectangle<int>();
+    }
+
+    // The usable area (without task bars and docks) of the screen that shows the editor, or of the main screen
+    // while it is not shown; empty without any screen.
+    juce::Rectangle<int> usableScreenArea (juce::AudioProcessorEditor* editor)
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto* display = editor != nullptr && editor->isShowing()
+                                  ? displays.getDisplayForRect (editor->getScreenBounds())
+                                  : displays.getPrimaryDisplay();
+        return display != nullptr ? display->userArea : juce::Rectangle<int>();
     }
 }
 
@@ -49,7 +53,8 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
 
     // The old comma-separated format, and files far too long to be ours, are replaced by a fresh file.
     if (settingsFile.existsAsFile()
-        && (settingsFile.getSize() > largestSettingsText || readSettingsText (settingsFile).containsChar (',')))
+        && (settingsFile.getSize() > (juce::int64) WindowSettingsFile::largestText
+            || readSettingsText (settingsFile).find (',') != std::string::npos))
         settingsFile.deleteFile();
 
     int startWidth = baseWidth, startHeight = baseHeight;
@@ -69,13 +74,13 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
 
         if (fixedSizeFile.existsAsFile())
         {
-            const int percent = readInteger (readSettingsText (fixedSizeFile));
+            const int percent = WindowSettingsFile::integerFrom (readSettingsText (fixedSizeFile));
             w = (double) baseWidth * percent / 100.0;
             h = (double) baseHeight * percent / 100.0;
         }
         else
         {
-            const auto size = readSizeFromBoundsText (readSettingsText (settingsFile));
+            const auto size = WindowSettingsFile::sizeFromBoundsText (readSettingsText (settingsFile));
             w = size.first;
             h = size.second;
         }
@@ -85,8 +90,13 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
             return value < lowest ? lowest : (value > highest ? highest : value);
         };
 
-        startWidth = (int) clamp (w, minWidth, maxWidth);
-        startHeight = (int) clamp (h, minHeight, maxHeight);
+        // A size remembered on a larger screen, or a hostile file, must not open the window past the screen.
+        const auto usable = usableScreenArea (editor);
+        const double fitWidth = usable.isEmpty() ? maxWidth : juce::jmax (minWidth, juce::jmin (maxWidth, (double) usable.getWidth()));
+        const double fitHeight = usable.isEmpty() ? maxHeight : juce::jmax (minHeight, juce::jmin (maxHeight, (double) usable.getHeight()));
+
+        startWidth = (int) clamp (w, minWidth, fitWidth);
+        startHeight = (int) clamp (h, minHeight, fitHeight);
     }
 
     editor->setBounds (editor->getX(), editor->getY(), startWidth, startHeight);
@@ -118,36 +128,17 @@ PluginWindowHandler::~PluginWindowHandler()
     masterReference.clear();
 }
 
-juce::String PluginWindowHandler::readSettingsText (const juce::File& file)
+std::string PluginWindowHandler::readSettingsText (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-
-    juce::FileInputStream in (file);
-
-    if (in.failedToOpen())
-        return {};
-
-    juce::MemoryBlock head;
-    in.readIntoMemoryBlock (head, (juce::pointer_sized_int) largestSettingsText);
-    return juce::String::createStringFromData (head.getData(), (int) head.getSize());
+    // A file we cannot trust (not a regular file, too long, or holding anything but numbers and separators) reads
+    // as an empty text: every field 0, as for a file with no numbers in it.
+    return WindowSettingsFile::read (file).value_or (std::string());
 }
 
 bool PluginWindowHandler::isBoundsFileWritable() const
 {
-    if (settingsFile.getFullPathName().isEmpty() || ! settingsFile.existsAsFile())
-        return false;
-
-   #if JUCE_WINDOWS
-    return settingsFile.hasWriteAccess();
-   #else
-    struct stat info;
-
-    if (::stat (settingsFile.getFullPathName().toRawUTF8(), &info) != 0)
-        return false;
-
-    return (info.st_mode & S_IWUSR) != 0;
-   #endif
+    return settingsFile.getFullPathName().isNotEmpty() && settingsFile.existsAsFile()
+           && WindowSettingsFile::isOwnerWritable (settingsFile);
 }
 
 juce::File PluginWindowHandler::getFixedSizeFile() const
@@ -158,21 +149,9 @@ juce::File PluginWindowHandler::getFixedSizeFile() const
     return settingsFile.getSiblingFile (settingsFile.getFileName() + "_Fixed");
 }
 
-std::pair<int, int> PluginWindowHandler::readSizeFromBoundsText (const juce::String& text)
-{
-    // The fields as juce::Rectangle::fromString splits them, each read by readInteger, which saturates where
-    // fromString's own reading would overflow on a hostile file.
-    juce::StringArray fields;
-    fields.addTokens (text.trimStart(), ",; \t\r\n", "");
-    return { readInteger (fields[2]), readInteger (fields[3]) };
-}
-
 int PluginWindowHandler::readInteger (const juce::String& text)
 {
-    // strtol rather than atoi: same reading, but a hostile huge number saturates instead of being undefined.
-    errno = 0;
-    const long value = std::strtol (text.toRawUTF8(), nullptr, 10);
-    return (int) juce::jlimit ((long) INT_MIN, (long) INT_MAX, value);
+    return WindowSettingsFile::integerFrom (text.toStdString());
 }
 
 void PluginWindowHandler::saveBoundsNow()
@@ -206,23 +185,7 @@ void PluginWindowHandler::writeFixedSize (int percent)
     const juce::ScopedLock sl (fileLock);
 
     if (file.getFullPathName().isNotEmpty())
-        file.replaceWithText (juce::String (percent));
-}
-
-void PluginWindowHandler::setPermissionBits (bool locked)
-{
-   #if JUCE_WINDOWS
-    settingsFile.setReadOnly (locked);
-   #else
-    struct stat info;
-    const auto path = settingsFile.getFullPathName();
-
-    if (::stat (path.toRawUTF8(), &info) != 0)
-        return;
-
-    const mode_t readable = info.st_mode & 0555;
-    ::chmod (path.toRawUTF8(), locked ? readable : (readable | 0222));
-   #endif
+        WindowSettingsFile::replace (file, std::to_string (percent));
 }
 
 void PluginWindowHandler::setPositionFileLocked (bool locked)
@@ -231,7 +194,7 @@ void PluginWindowHandler::setPositionFileLocked (bool locked)
         const juce::ScopedLock sl (fileLock);
 
         if (settingsFile.getFullPathName().isNotEmpty() && settingsFile.exists())
-            setPermissionBits (locked);
+            WindowSettingsFile::setOwnerWritable (settingsFile, ! locked);
 
         if (! locked)
         {
@@ -324,7 +287,7 @@ void PluginWindowHandler::writeBounds (juce::Rectangle<int> bounds)
     const juce::ScopedLock sl (fileLock);
 
     if (settingsFile.getFullPathName().isNotEmpty() && settingsFile.exists())
-        settingsFile.replaceWithText (bounds.toString());
+        WindowSettingsFile::replace (settingsFile, bounds.toString().toStdString());
 }
 
 } // namespace ZelkAudio

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
+#include <string>
 
 namespace ZelkAudio
 {
@@ -32,11 +33,9 @@ public:
         opening the file, because root opens read-only files for writing too. */
     bool isBoundsFileWritable() const;
 
-    /** The start of a settings file as text; empty when it is missing or unreadable. */
-    static juce::String readSettingsText (const juce::File& file);
-    /** The width and height fields of a bounds text (the position is never read back). */
-    static std::pair<int, int> readSizeFromBoundsText (const juce::String& text);
-    /** Reads a percentage or field the way C's atoi does: optional sign, digits, 0 when there are none. */
+    /** A settings file's text; empty when it is missing, unreadable or not a text of numbers and separators. */
+    static std::string readSettingsText (const juce::File& file);
+    /** Reads a typed percentage the way C's atoi does: optional sign, digits, 0 when there are none. */
     static int readInteger (const juce::String& text);
 
     juce::AudioProcessorEditor* const editor;
@@ -52,7 +51,6 @@ public:
 private:
     void run() override;
     void writeBounds (juce::Rectangle<int> bounds);
-    void setPermissionBits (bool locked);
     void startWorker();
     void stopWorker();
 

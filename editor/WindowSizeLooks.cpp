@@ -271,11 +271,11 @@ juce::PopupMenu::Options WindowSizeComboBoxLAF::getOptionsForComboBoxPopupMenu (
     if (editor == nullptr)
         return {};
 
-    const auto screen = box.getScreenBounds();
-
+    // The box itself is the target: JUCE clips an empty target area to the editor's inside, and a point at the
+    // box's right edge falls outside it, which opened the menu at the editor's top-left corner.
     return juce::PopupMenu::Options()
         .withMinimumWidth (box.getWidth())
-        .withTargetScreenArea ({ screen.getRight(), screen.getY(), 0, 0 })
+        .withTargetComponent (&box)
         .withInitiallySelectedItem (box.getSelectedId())
         .withMaximumNumColumns (1)
         .withStandardItemHeight ((int) (0.8 * box.getHeight()))

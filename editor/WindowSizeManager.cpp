@@ -1,5 +1,7 @@
 #include "editor/WindowSizeManager.h"
 
+#include "editor/WindowSettingsFile.h"
+
 namespace ZelkAudio
 {
 
@@ -91,7 +93,7 @@ void WindowSizeManager::init()
 
     if (writable)
     {
-        const auto [width, height] = PluginWindowHandler::readSizeFromBoundsText (
+        const auto [width, height] = WindowSettingsFile::sizeFromBoundsText (
             PluginWindowHandler::readSettingsText (handler->settingsFile));
         juce::ignoreUnused (height);
 
@@ -100,7 +102,7 @@ void WindowSizeManager::init()
     }
     else if (handler->getFixedSizeFile().existsAsFile())
     {
-        percent = PluginWindowHandler::readInteger (PluginWindowHandler::readSettingsText (handler->getFixedSizeFile()));
+        percent = WindowSettingsFile::integerFrom (PluginWindowHandler::readSettingsText (handler->getFixedSizeFile()));
     }
 
     setSizeText (percent);

@@ -107,9 +107,14 @@ ZelkAudioProcessorEditor::~ZelkAudioProcessorEditor()
 
 juce::File ZelkAudioProcessorEditor::getWindowSettingsFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Application Support")
-        .getChildFile ("Zelk Audio")
+    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+
+   #if JUCE_MAC
+    folder = folder.getChildFile ("Application Support");
+   #endif
+
+    // Beside the presets, in the maker's folder of the user's settings.
+    return folder.getChildFile ("Zelk Audio")
         .getChildFile ("Hush - Sway Machine")
         .getChildFile ("WindowSettings");
 }

@@ -1,11 +1,18 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "editor/PluginWindowHandler.h"
+#include "editor/WindowSettingsFile.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace hush::test;
 using ZelkAudio::PluginWindowHandler;
+using ZelkAudio::WindowSettingsFile;
 
 namespace
 {
@@ -44,6 +51,47 @@ namespace
         }
 
         bool locked() const { return (permissionBits (settings) & 0222) == 0; }
+
+        // A size as the handler opens it: never past the usable area of the screen (nor below the minimum).
+        static juce::Point<int> onScreen (int width, int height)
+        {
+            if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+                return { juce::jmax (314, juce::jmin (width, display->userArea.getWidth())),
+                         juce::jmax (128, juce::jmin (height, display->userArea.getHeight())) };
+
+            return { width, height };
+        }
+
+        juce::StringArray filesBesideTheSettings() const
+        {
+            juce::StringArray names;
+            for (const auto& f : settings.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+                names.add (f.getFileName());
+            names.sort (false);
+            return names;
+        }
+    };
+
+    // Makes every file write past its first byte fail, as a full disk does.
+    struct ScopedFullDisk
+    {
+        ScopedFullDisk()
+        {
+            ::getrlimit (RLIMIT_FSIZE, &previous);
+            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+            rlimit tiny = previous;
+            tiny.rlim_cur = 1;
+            ::setrlimit (RLIMIT_FSIZE, &tiny);
+        }
+
+        ~ScopedFullDisk()
+        {
+            ::setrlimit (RLIMIT_FSIZE, &previous);
+            std::signal (SIGXFSZ, previousHandler);
+        }
+
+        rlimit previous {};
+        void (*previousHandler) (int) = nullptr;
     };
 }
 
@@ -86,9 +134,90 @@ TEST_F (WindowHandlerFixture, TheBoundsFileGivesTheSizeClampedAndNeverThePositio
         writeSettings (c.text);
         editor.setBounds (30, 40, 200, 100);
         open();
-        EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (30, 40, c.width, c.height)) << c.text;
+        const auto size = onScreen (c.width, c.height);
+        EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (30, 40, size.x, size.y)) << c.text;
         handler.reset();
     }
+}
+
+TEST_F (WindowHandlerFixture, ARememberedSizeNeverOpensPastTheUsableScreen)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr) << "windowed tests run with a screen";
+    const auto usable = display->userArea;
+
+    // The largest size the limits allow is larger than any test screen (3144 x 1280).
+    for (const auto& text : { juce::String ("0 0 3144 1280"), "0 0 " + juce::String (usable.getWidth() + 50) + " 300" })
+    {
+        writeSettings (text);
+        open();
+        EXPECT_LE (editor.getWidth(), usable.getWidth()) << text;
+        EXPECT_LE (editor.getHeight(), usable.getHeight()) << text;
+        handler.reset();
+    }
+
+    fixedSize.replaceWithText ("400");
+    open();
+    EXPECT_LE (editor.getWidth(), usable.getWidth());
+    EXPECT_LE (editor.getHeight(), usable.getHeight());
+}
+
+TEST_F (WindowHandlerFixture, OnlyRegularFilesOfNumbersAndSeparatorsAreRead)
+{
+    struct Case { const char* what; std::string bytes; bool accepted; };
+    const Case cases[] = {
+        { "bounds", "120 80 786 320", true },
+        { "old format", "1, 2, 3, 4", true },
+        { "percentage", "-150", true },
+        { "every separator", " 1,;2\t3\r\n4", true },
+        { "empty", "", true },
+        { "letters", "wide", false },
+        { "malformed UTF-8", std::string ("\xc3\x28 \xe2\x82 120 80 \xf0\x28\x8c\x28 786 320 \xff\xfe\xfd 1"), false },
+        { "a zero byte", std::string ("120\0 80 786 320", 15), false },
+        { "too long", std::string (WindowSettingsFile::largestText + 1, '7'), false },
+    };
+
+    const auto file = folder.getChildFile ("bytes");
+    folder.createDirectory();
+
+    for (const auto& c : cases)
+    {
+        file.deleteFile();
+        ASSERT_TRUE (file.create());
+        ASSERT_TRUE (file.appendData (c.bytes.data(), c.bytes.size()));
+        const auto read = WindowSettingsFile::read (file);
+        EXPECT_EQ (read.has_value(), c.accepted) << c.what;
+        if (c.accepted)
+            EXPECT_EQ (*read, c.bytes) << c.what;
+    }
+
+    // Refused text reads as no numbers at all: the smallest size, as for an empty file.
+    const std::string malformed ("\xc3\x28 \xe2\x82 120 80 \xf0\x28\x8c\x28 786 320 \xff\xfe\xfd 1");
+    settings.getParentDirectory().createDirectory();
+    ASSERT_TRUE (settings.replaceWithData (malformed.data(), malformed.size()));
+    open();
+    EXPECT_EQ (editor.getWidth(), 314);
+    EXPECT_EQ (editor.getHeight(), 128);
+    handler.reset();
+
+    // Neither a folder nor a FIFO is read; a FIFO without a writer would block the message thread in open.
+    file.deleteFile();
+    file.createDirectory();
+    EXPECT_FALSE (WindowSettingsFile::read (file).has_value());
+    file.deleteRecursively();
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0644), 0);
+    EXPECT_FALSE (WindowSettingsFile::read (file).has_value());
+}
+
+TEST_F (WindowHandlerFixture, FifosInPlaceOfTheSettingsFilesDoNotHangTheEditor)
+{
+    settings.getParentDirectory().createDirectory();
+    ASSERT_EQ (::mkfifo (settings.getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_EQ (::mkfifo (fixedSize.getFullPathName().toRawUTF8(), 0644), 0);
+
+    open();   // returns: nothing blocks on the FIFOs
+    EXPECT_EQ (editor.getWidth(), 314);
+    EXPECT_EQ (editor.getHeight(), 128);
 }
 
 TEST_F (WindowHandlerFixture, OldCommaFormatAndOversizedFilesAreReplacedAtTheBaseSize)
@@ -123,8 +252,9 @@ TEST_F (WindowHandlerFixture, TheFixedSizeFileDecidesWhateverTheBoundsFileHolds)
         writeSettings ("0 0 1000 400");
         fixedSize.replaceWithText (c.text);
         open();
-        EXPECT_EQ (editor.getWidth(), c.width) << c.text;
-        EXPECT_EQ (editor.getHeight(), c.height) << c.text;
+        const auto size = onScreen (c.width, c.height);
+        EXPECT_EQ (editor.getWidth(), size.x) << c.text;
+        EXPECT_EQ (editor.getHeight(), size.y) << c.text;
         handler.reset();
     }
 
@@ -134,6 +264,56 @@ TEST_F (WindowHandlerFixture, TheFixedSizeFileDecidesWhateverTheBoundsFileHolds)
     open();
     EXPECT_EQ (editor.getWidth(), 1000);
     EXPECT_EQ (editor.getHeight(), 400);
+}
+
+TEST_F (WindowHandlerFixture, LockingChangesOnlyTheOwnersWriteBitOfTheFileItself)
+{
+    open();
+
+    for (const unsigned mode : { 0644u, 0640u, 0600u, 0664u })
+    {
+        setPermissionBits (settings, mode);
+        handler->setPositionFileLocked (true);
+        EXPECT_EQ (permissionBits (settings), mode & ~0200u) << std::oct << mode;
+        handler->setPositionFileLocked (false);
+        EXPECT_EQ (permissionBits (settings), mode) << std::oct << mode;
+    }
+
+    // A link in place of the bounds file: the file it points at is never changed through it.
+    const auto target = folder.getChildFile ("elsewhere");
+    target.replaceWithText ("0 0 800 400");
+    setPermissionBits (target, 0644);
+    ASSERT_TRUE (settings.deleteFile());
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), settings.getFullPathName().toRawUTF8()), 0);
+
+    handler->setPositionFileLocked (true);
+    EXPECT_EQ (permissionBits (target), 0644u);
+    handler->setPositionFileLocked (false);
+    EXPECT_EQ (permissionBits (target), 0644u);
+}
+
+TEST_F (WindowHandlerFixture, AFailedWriteKeepsTheOldFiles)
+{
+    open();
+    handler->writeFixedSize (150);
+    const auto bounds = settings.loadFileAsString();
+    const auto before = filesBesideTheSettings();
+    ASSERT_FALSE (bounds.isEmpty());
+
+    {
+        ScopedFullDisk full;
+        editor.setSize (1000, 407);
+        handler->saveBoundsNow();
+        handler->writeFixedSize (175);
+    }
+
+    EXPECT_EQ (settings.loadFileAsString(), bounds);
+    EXPECT_EQ (fixedSize.loadFileAsString(), "150");
+    EXPECT_EQ (filesBesideTheSettings(), before) << "no temporary file is left behind";
+
+    // Once there is room again, writes go through.
+    handler->saveBoundsNow();
+    EXPECT_EQ (settings.loadFileAsString(), editor.getScreenBounds().toString());
 }
 
 TEST_F (WindowHandlerFixture, ResizesAreSavedByTheWorkerAfterTheCountdown)

@@ -50,8 +50,10 @@ TEST_F (EditorBaseFixture, WithoutCustomContentTheGenericPanelFillsTheEditorBelo
     // The base size is 500 x 500; the file is created at the first opening.
     ASSERT_TRUE (dispatchUntil ([&] { return editor.getPluginWindowHandler() != nullptr; }));
     EXPECT_TRUE (settings().existsAsFile());
+    // Beside the presets folder, not under a macOS folder name.
     EXPECT_EQ (settings().getFullPathName(),
-               home.folder.getFullPathName() + "/.config/Application Support/Zelk Audio/Hush - Sway Machine/WindowSettings");
+               home.folder.getFullPathName() + "/.config/Zelk Audio/Hush - Sway Machine/WindowSettings");
+    EXPECT_EQ (settings().getSiblingFile ("Presets"), processor.presets->presetsFolder);
     EXPECT_EQ (editor.getWidth(), 500);
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 30, 500, 470));
 }
@@ -77,7 +79,9 @@ TEST_F (EditorBaseFixture, AnEditorDeletedBeforeItsInitialisationTouchesNoFile)
     }
 
     dispatchFor (50);
-    EXPECT_FALSE (settings().getParentDirectory().exists());
+    // The folder itself is the presets' too, which the processor made.
+    EXPECT_FALSE (settings().exists());
+    EXPECT_FALSE (settings().getSiblingFile ("WindowSettings_Fixed").exists());
 }
 
 TEST_F (EditorBaseFixture, EveryResizeRestartsTheSaveCountdownAndOneSaveFollows)

@@ -72,10 +72,14 @@ namespace
     juce::MemoryBlock nestedChildren (size_t totalBytes)
     {
         const char level[] = { 'A', 0, 0, 1, 1 };
-        juce::MemoryBlock block;
+        const size_t levels = totalBytes / sizeof (level);
 
-        while (block.getSize() + sizeof (level) <= totalBytes)
-            block.append (level, sizeof (level));
+        // Sized once: JUCE's MemoryBlock grows to the exact size on every append, and under AddressSanitizer every
+        // such reallocation copies the whole block, which made building this megabyte take minutes.
+        juce::MemoryBlock block (levels * sizeof (level));
+
+        for (size_t i = 0; i < levels; ++i)
+            block.copyFrom (level, (int) (i * sizeof (level)), sizeof (level));
 
         return block;
     }

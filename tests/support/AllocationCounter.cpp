@@ -1,63 +1,129 @@
 #include "AllocationCounter.h"
 
-#include <cstdlib>
-#include <new>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
 
-// Replacing the global allocation functions lets a test see every heap allocation the code under test makes. The
-// count is per thread, so allocations by JUCE's own threads do not disturb it.
+// A test must see every heap call the code under test makes, whichever way it reaches the heap: operator new,
+// JUCE's HeapBlock (malloc, calloc, realloc), aligned allocations and the frees that go with them. The count is
+// per thread, so allocations by JUCE's own threads do not disturb it.
 namespace
 {
-    thread_local std::size_t allocations = 0;
+    thread_local std::size_t heapCalls = 0;
     thread_local int counting = 0;
 
-    void* allocate (std::size_t size)
+    inline void noteHeapCall() noexcept
     {
         if (counting > 0)
-            ++allocations;
-
-        if (auto* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-
-        throw std::bad_alloc();
-    }
-
-    void* allocateAligned (std::size_t size, std::align_val_t alignment)
-    {
-        if (counting > 0)
-            ++allocations;
-
-        const auto a = static_cast<std::size_t> (alignment);
-        if (auto* p = std::aligned_alloc (a, (size + a - 1) / a * a))
-            return p;
-
-        throw std::bad_alloc();
+            ++heapCalls;
     }
 }
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define HUSH_COUNT_THROUGH_SANITIZER_HOOKS 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define HUSH_COUNT_THROUGH_SANITIZER_HOOKS 1
+ #endif
+#endif
+
+#if HUSH_COUNT_THROUGH_SANITIZER_HOOKS
+
+// The sanitizers own malloc and operator new; their allocator calls these hooks for every allocation and free,
+// whichever function made it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+
+namespace
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    void onAllocate (const volatile void*, std::size_t) { noteHeapCall(); }
+    void onFree (const volatile void* p)
+    {
+        if (p != nullptr)
+            noteHeapCall();
+    }
+
+    const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocate, onFree);
 }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+
+#else
+
+// Plain builds replace the C allocation functions themselves and pass the work on to the C library's own
+// allocator. operator new and delete reach these through the C++ runtime, so they are counted here too.
+extern "C"
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
+
+    void* malloc (std::size_t size)
+    {
+        noteHeapCall();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        noteHeapCall();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* p, std::size_t size)
+    {
+        noteHeapCall();
+        return __libc_realloc (p, size);
+    }
+
+    void free (void* p)
+    {
+        if (p != nullptr)
+            noteHeapCall();
+
+        __libc_free (p);
+    }
+
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        noteHeapCall();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        noteHeapCall();
+        return __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+
+        noteHeapCall();
+
+        if (auto* p = __libc_memalign (alignment, size))
+        {
+            *result = p;
+            return 0;
+        }
+
+        return ENOMEM;
+    }
+
+    void* valloc (std::size_t size)
+    {
+        noteHeapCall();
+        return __libc_memalign (4096, size);
+    }
 }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#endif
 
 namespace hush::test
 {
-    ScopedAllocationCounter::ScopedAllocationCounter() : start (allocations) { ++counting; }
+    ScopedAllocationCounter::ScopedAllocationCounter() : start (heapCalls) { ++counting; }
     ScopedAllocationCounter::~ScopedAllocationCounter() { --counting; }
-    std::size_t ScopedAllocationCounter::count() const { return allocations - start; }
+    std::size_t ScopedAllocationCounter::count() const { return heapCalls - start; }
 }

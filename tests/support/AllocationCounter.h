@@ -4,7 +4,8 @@
 
 namespace hush::test
 {
-    /** Counts heap allocations made on the calling thread while it lives. */
+    /** Counts the heap calls (allocations, reallocations and frees, through operator new or the C functions)
+        made on the calling thread while it lives. */
     class ScopedAllocationCounter
     {
     public:
