@@ -73,7 +73,7 @@ TEST_F (FlutterTypeFixture, AClickLightsItsButtonAtOnceAndMovesTheParameterAfter
 
     clickToggle (*list.getButtons()[2]);
     EXPECT_EQ (litButtons (list), thirdLit) << "the buttons change at once";
-    EXPECT_EQ (box.getSelectedId(), 1) << "the combo box follows in a later message";
+    EXPECT_EQ (get (controls.processor, "tapefluttertype"), 0.0f) << "the box's listeners follow in a later message";
 
     pumpMessages (50);
     EXPECT_EQ (box.getSelectedId(), 3);

@@ -46,7 +46,7 @@ TEST_F (InstabilityFixture, EachClickMovesOnToTheNextTypeAndTheParameterFollows)
     ASSERT_EQ (box.getText(), "Slow");
 
     click (group, { 5.0f, 5.0f });
-    EXPECT_EQ (box.getText(), "Slow") << "the selection follows in a later message";
+    EXPECT_EQ (get (controls.processor, "instabilitytype"), 0.0f) << "the box's listeners follow in a later message";
     pumpMessages (50);
     EXPECT_EQ (box.getText(), "Jitter");
     EXPECT_EQ (get (controls.processor, "instabilitytype"), 1.0f);
@@ -60,7 +60,9 @@ TEST_F (InstabilityFixture, EachClickMovesOnToTheNextTypeAndTheParameterFollows)
 
 TEST_F (InstabilityFixture, LaysOutTwoRowsBesideTheSwitchPicture)
 {
-    EXPECT_EQ (group.getRows(), juce::Array<juce::Rectangle<int>> ({ { 0, 0, 180, 39 }, { 0, 39, 180, 39 } }));
+    ASSERT_EQ (group.getRows().size(), 2);
+    EXPECT_EQ (group.getRows()[0], juce::Rectangle<int> (0, 0, 180, 39));
+    EXPECT_EQ (group.getRows()[1], juce::Rectangle<int> (0, 39, 180, 39));
     EXPECT_EQ (group.getImageArea(), juce::Rectangle<float> (0.0f, 0.0f, 58.0f, 79.0f));
     EXPECT_EQ (group.getTextBox (0), juce::Rectangle<int> (67, 0, 113, 32));
     EXPECT_EQ (group.getTextBox (1), juce::Rectangle<int> (67, 46, 113, 32));
