@@ -238,4 +238,13 @@ TEST (PanelOverMismatchedControls, ThePanelOpensOnStandInsAndTouchesNoneOfTheGiv
 
     for (auto* control : given.sliders)
         EXPECT_EQ (control->hoverCallbacks.size(), 1) << "only the value label's own";
+
+    // A parameter added or removed in the kernel leaves arrays of another length: nothing is read past their end.
+    given.labels.removeLast();
+    given.sliders.removeLast();
+    given.buttons.removeLast();
+    HushSwayMachineUI::UI shortPanel (processor.oscilloscopeProcessor, given.sliders, given.buttons, given.comboBoxes,
+                                      given.labels);
+    shortPanel.setSize (1628, 662);
+    EXPECT_TRUE (shortPanel.controlsCheck().getErrorMessage().contains ("15 sliders expected, 14 found"));
 }
