@@ -2,6 +2,8 @@
 //  - first opening in the process (decoding the artwork and parsing the vector art included), printed before the
 //    benchmarks run;
 //  - BM_ProductEditorOpen: median of reopenings (goal: at most 150 ms);
+//  - BM_ProductEditorOpenImagesExpired: the same after JUCE's image cache has let the decoded bitmaps go (it does
+//    so a few seconds after the last editor closed), as when a user reopens the window later;
 //  - BM_GenericEditorOpen: the editor base with its generic parameter panel, for comparison;
 //  - BM_Floor: a component that only draws the panel's background picture at the same size: what any editor that
 //    shows the panel pays at least.
@@ -78,16 +80,22 @@ namespace
 
     struct Medians
     {
-        double first = 0, product = 0, generic = 0, floor = 0, heapMB = 0;
+        double first = 0, product = 0, productImagesExpired = 0, generic = 0, floor = 0, heapMB = 0;
     } medians;
 
-    void timeOpenings (benchmark::State& state, const std::function<juce::AudioProcessorEditor*()>& make, double& result)
+    void timeOpenings (benchmark::State& state,
+                       const std::function<juce::AudioProcessorEditor*()>& make,
+                       double& result,
+                       bool imagesExpired = false)
     {
         std::vector<double> times;
         size_t heapAdded = 0;
 
         for (auto _ : state)
         {
+            if (imagesExpired)
+                juce::ImageCache::releaseUnusedImages();
+
             const auto heapBefore = heapInUse();
             const auto start = Clock::now();
             auto editor = openAndPaint (make);
@@ -110,6 +118,11 @@ namespace
     }
 
     void BM_ProductEditorOpen (benchmark::State& state) { timeOpenings (state, makeProductEditor, medians.product); }
+    void BM_ProductEditorOpenImagesExpired (benchmark::State& state)
+    {
+        timeOpenings (state, makeProductEditor, medians.productImagesExpired, true);
+    }
+
     void BM_GenericEditorOpen (benchmark::State& state) { timeOpenings (state, makeGenericEditor, medians.generic); }
 
     void BM_Floor (benchmark::State& state)
@@ -144,6 +157,7 @@ namespace
     BENCHMARK (BM_Floor)->UseManualTime()->Iterations (21)->Unit (benchmark::kMillisecond);
     BENCHMARK (BM_GenericEditorOpen)->UseManualTime()->Iterations (21)->Unit (benchmark::kMillisecond);
     BENCHMARK (BM_ProductEditorOpen)->UseManualTime()->Iterations (21)->Unit (benchmark::kMillisecond);
+    BENCHMARK (BM_ProductEditorOpenImagesExpired)->UseManualTime()->Iterations (21)->Unit (benchmark::kMillisecond);
 
     /** The plug-in remembers its window size and installs presets under HOME: the bench works in a scratch one. */
     struct ScratchHome
@@ -192,12 +206,14 @@ int main (int argc, char** argv)
     benchmark::Shutdown();
 
     std::printf ("product editor open to first paint: median %.1f ms (goal <= 150), %.2f x floor (%.1f ms), "
-                 "%.2f x generic panel (%.1f ms); first opening %.1f ms; an open editor adds %.1f MB of heap\n",
+                 "%.2f x generic panel (%.1f ms); %.1f ms once the image cache has let the bitmaps go; first opening "
+                 "%.1f ms; an open editor adds %.1f MB of heap\n",
                  medians.product,
                  medians.floor > 0 ? medians.product / medians.floor : 0.0,
                  medians.floor,
                  medians.generic > 0 ? medians.product / medians.generic : 0.0,
                  medians.generic,
+                 medians.productImagesExpired,
                  medians.first,
                  medians.heapMB);
 
