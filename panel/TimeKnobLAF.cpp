@@ -1,6 +1,5 @@
 #include "TimeKnobLAF.h"
 
-#include "KnobArt.h"
 #include "PanelArtwork.h"
 
 #include <BinaryData.h>
@@ -10,18 +9,12 @@
 namespace HushSwayMachineUI
 {
     TimeKnobLAF::TimeKnobLAF()
-        : RoundedRotaryArcLAF (makeDrawable (BinaryData::TimeSync_BG_svg, BinaryData::TimeSync_BG_svgSize),
-                               makeDrawable (BinaryData::TimeSync_Mask_svg, BinaryData::TimeSync_Mask_svgSize),
-                               nullptr,
-                               0,
-                               juce::Colour (0xff2f2f2f),
-                               juce::Colour (0xff1a1a1a),
-                               juce::Colour (0xff121212),
-                               true,
-                               false,
-                               nullptr),
-          knob (makeDrawable (BinaryData::TimeSync_Knob_svg, BinaryData::TimeSync_Knob_svgSize)),
-          shine (makeDrawable (BinaryData::TimeSync_Shine_svg, BinaryData::TimeSync_Shine_svgSize))
+        : ProductKnobLAF (makeDrawable (BinaryData::TimeSync_BG_svg, BinaryData::TimeSync_BG_svgSize),
+                          makeDrawable (BinaryData::TimeSync_Mask_svg, BinaryData::TimeSync_Mask_svgSize),
+                          true,
+                          false,
+                          makeDrawable (BinaryData::TimeSync_Knob_svg, BinaryData::TimeSync_Knob_svgSize),
+                          makeDrawable (BinaryData::TimeSync_Shine_svg, BinaryData::TimeSync_Shine_svgSize))
     {
     }
 
@@ -57,28 +50,7 @@ namespace HushSwayMachineUI
                                        float rotaryStartAngle,
                                        float rotaryEndAngle)
     {
-        KnobArt::drawTurned (g, knob.get(), bounds, KnobArt::valueAngle (sliderPos, rotaryStartAngle, rotaryEndAngle));
-        KnobArt::drawFixed (g, shine.get(), bounds);
-
-        drawValueArc (g,
-                      getTickValues (slider),
-                      slider,
-                      hovered,
-                      down,
-                      0.98f,
-                      0.85f,
-                      bounds,
-                      rotaryStartAngle,
-                      rotaryEndAngle,
-                      0.019f * bounds.getHeight(),
-                      inactiveTickColour,
-                      tickColours[0],
-                      tickColours[1],
-                      tickColours[2]);
-    }
-
-    bool TimeKnobLAF::shouldDrawThumb()
-    {
-        return false;
+        ProductKnobLAF::drawKnobOverlay (g, slider, hovered, down, bounds, sliderPos, rotaryStartAngle, rotaryEndAngle);
+        drawTicks (g, getTickValues (slider), slider, hovered, down, 0.98f, 0.85f, bounds, rotaryStartAngle, rotaryEndAngle);
     }
 } // namespace HushSwayMachineUI

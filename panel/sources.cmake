@@ -2,6 +2,7 @@
 # selector, name plates, and the parsed-once store of the panel's vector art.
 target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PanelArtwork.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProductKnobLAF.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlutterKnobLAF.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TimeKnobLAF.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ToneControlKnobLAF.cpp
