@@ -65,7 +65,6 @@ def manage_icon(colour):
 
 
 def arrow_tab(svg, rounded_left, state):
-    s = 40.0
     if rounded_left:
         d = "M10 0L40 0L40 40L10 40A10 10 0 0 1 0 30L0 10A10 10 0 0 1 10 0Z"
     else:
@@ -79,17 +78,23 @@ def arrow_tab(svg, rounded_left, state):
         svg.path(inset, fill=TAB)
         # the pressed key's inner shade, darkest under the top edge
         svg.path(inset, fill=svg.linear([(0.0, "#020202", 0.76), (0.45, "#020202", 0.0)]))
-    _ = s
 
 
 def undo_glyph(svg, colour, mirrored):
-    cx, cy, r = 20.0, 21.5, 9.0
-    # an open ring from the upper left, round the bottom, to the top
-    start, end = 305.0, 0.0
+    """An open ring travelled counter-clockwise, its arrowhead at the upper left; mirrored it turns clockwise."""
+    cx, cy, r = 20.0, 21.0, 9.0
+    start, end = 200.0, 300.0          # from low on the ring, up over the top, down to the upper left
     x0, y0 = polar(cx, cy, r, start)
     x1, y1 = polar(cx, cy, r, end)
-    arc = "M%s %sA%s %s 0 1 1 %s %s" % (f2(x0), f2(y0), f2(r), f2(r), f2(x1), f2(y1))
-    head = "M%s %sL%s %sL%s %sZ" % (f2(x0 - 5.2), f2(y0 - 3.4), f2(x0 + 3.4), f2(y0 - 4.6), f2(x0 + 0.8), f2(y0 + 3.8))
+    arc = "M%s %sA%s %s 0 1 0 %s %s" % (f2(x0), f2(y0), f2(r), f2(r), f2(x1), f2(y1))
+    # the head points along the way the ring is travelled at its end
+    a = math.radians(end)
+    dx, dy = -math.cos(a), -math.sin(a)
+    nx, ny = -dy, dx
+    tip = (x1 + dx * 5.0, y1 + dy * 5.0)
+    left = (x1 - dx * 1.5 + nx * 4.6, y1 - dy * 1.5 + ny * 4.6)
+    right = (x1 - dx * 1.5 - nx * 4.6, y1 - dy * 1.5 - ny * 4.6)
+    head = "M%s %sL%s %sL%s %sZ" % (f2(tip[0]), f2(tip[1]), f2(left[0]), f2(left[1]), f2(right[0]), f2(right[1]))
     if mirrored:
         svg.group("translate(40 0) scale(-1 1)")
     svg.path(arc, stroke=colour, width=2.6, extra='stroke-linecap="round"')

@@ -10,7 +10,7 @@
 #include "tests/platform/FakeSystemOpener.h"
 #include "tests/controls/MouseEvents.h"
 
-#include <dlfcn.h>
+#include "support/TolerateXErrors.h"
 #include <thread>
 
 using namespace hush::test;
@@ -43,18 +43,6 @@ namespace
             bar().paint (g);
         }
     };
-
-    // Outside a JUCE application nothing handles X errors, and Xvfb answers one of the window set-up requests with
-    // BadAtom, which would end the process. JUCE loads the same libX11, so a handler set here is the one it meets.
-    void tolerateXErrors()
-    {
-        using Handler = int (*) (void* display, void* event);
-        using SetHandler = Handler (*) (Handler);
-
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-            if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-                setHandler ([] (void*, void*) { return 0; });
-    }
 
     // Counts how often it is painted; lies over the bar, so a repaint of the bar paints it too.
     struct PaintProbe : juce::Component
