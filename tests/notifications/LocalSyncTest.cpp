@@ -143,7 +143,7 @@ TEST (LocalSync, AWaitingWorkerStopsAtOnceAndNoCallFollows)
     }
 }
 
-TEST (LocalSync, TwoWorkersOnOneFolderLeaveAWholeFile)
+TEST (LocalSync, ConcurrentWorkersOnOneFolderLeaveAWholeFile)
 {
     TemporaryFolder temp;
     const auto config = makeConfig (temp.folder);
