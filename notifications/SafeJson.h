@@ -2,15 +2,25 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace ZelkAudio::PluginNotifications
 {
     /** JUCE's JSON parser recurses once per bracket (about 100,000 nested brackets overflow the stack) and writing
         deep values back out costs the square of the depth; nothing the service sends needs more than a few levels. */
     constexpr int maxJsonDepth = 32;
 
-    /** True when no bracket in text, outside strings, lies deeper than maxDepth. */
-    bool isJsonDepthWithin (const juce::String& text, int maxDepth = maxJsonDepth);
+    /** Longest run of integer digits taken: JUCE's parser overflows a 64-bit integer on longer ones. */
+    constexpr int maxJsonIntegerDigits = 18;
 
-    /** juce::JSON::parse of text, or a void value when the text nests deeper than maxJsonDepth. */
+    /** True when text can go to juce::JSON::parse: no bracket outside strings deeper than maxDepth, and no
+        integer (outside strings) longer than maxJsonIntegerDigits digits. */
+    bool isJsonSafeToParse (const juce::String& text, int maxDepth = maxJsonDepth);
+
+    /** juce::JSON::parse of text, or a void value when the text is not safe to parse (see above). */
     juce::var parseShallowJson (const juce::String& text);
+
+    /** The bytes as text, or nothing when they are not valid UTF-8: juce::String walks malformed sequences past
+        their end, so outside bytes become text only through here. */
+    std::optional<juce::String> textFromUTF8 (const void* data, size_t size);
 }

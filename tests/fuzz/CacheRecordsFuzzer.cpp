@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto records = splitRecords (input);
     const auto framed = joinRecords (records);
 
-    if (framed.getSize() > size || std::memcmp (framed.getData(), data, framed.getSize()) != 0)
+    if (framed.getSize() > size || (framed.getSize() > 0 && std::memcmp (framed.getData(), data, framed.getSize()) != 0))
     {
         std::fprintf (stderr, "cache records fuzzer: records do not frame back into the input\n");
         std::abort();

@@ -3,6 +3,7 @@
 // same record again (so an unchanged answer never rewrites the cache).
 
 #include "notifications/CacheRecords.h"
+#include "notifications/SafeJson.h"
 #include "notifications/ServiceAnswer.h"
 
 #include <cstdint>
@@ -25,8 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > 1024 * 1024)
         return 0;
 
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
-    const auto answer = ServiceAnswer::parse (text);
+    // The request hands over only valid UTF-8, as here.
+    const auto text = textFromUTF8 (data, size);
+
+    if (! text.has_value())
+        return 0;
+
+    const auto answer = ServiceAnswer::parse (*text);
 
     if (! answer.has_value())
         return 0;

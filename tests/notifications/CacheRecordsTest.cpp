@@ -166,10 +166,20 @@ TEST (SyncRecord, GarbageAndDeepNestingGiveANotificationWithoutFields)
         EXPECT_EQ (n.fields.size(), 0);
     }
 
+    // Malformed UTF-8, ending inside a multi-byte sequence: JUCE's strings would walk past its end.
+    EXPECT_EQ (decodeSyncRecord (bytesOf ({ '{', '"', 'i', 'd', '"', ':', '"', 0xf0 })).fields.size(), 0);
     EXPECT_EQ (decodeSyncRecord (bytesOf ({ 0xff, 0xfe, '{', 0 })).fields.size(), 0);
+    EXPECT_EQ (LocalFilter::decodeEntry (bytesOf ({ 'a', 0xf0 })).id, "");
+
+    // Integers too long for JUCE's parser (it overflows a 64-bit integer); fractions and exponents of any length
+    // are fine.
+    EXPECT_FALSE (isJsonSafeToParse ("[1234567890123456789]"));
+    EXPECT_FALSE (isJsonSafeToParse ("{\"id\": -12345678901234567890.5}"));
+    EXPECT_TRUE (isJsonSafeToParse ("[123456789012345678, 0.12345678901234567890123, 1e-12345678901234567890]"));
+    EXPECT_TRUE (isJsonSafeToParse ("[\"12345678901234567890123\"]"));
 
     // Brackets inside strings do not count toward the depth.
     const auto inString = "{\"id\":\"" + juce::String::repeatedString ("[", 1000) + "\"}";
-    EXPECT_TRUE (isJsonDepthWithin (inString));
+    EXPECT_TRUE (isJsonSafeToParse (inString));
     EXPECT_EQ (decodeSyncRecord (juce::MemoryBlock (inString.toRawUTF8(), inString.getNumBytesAsUTF8())).get ("id").length(), 1000);
 }

@@ -67,6 +67,18 @@ TEST (HttpHelper, OkIsTheTwoHundredClassAndTheBodyArrivesEitherWay)
     }
 }
 
+TEST (HttpHelper, AnAnswerThatIsNotUtf8IsAFailure)
+{
+    TemporaryFolder temp;
+    auto answer = temp.folder.getChildFile ("answer.json");
+    const auto bytes = bytesOf ({ '[', '"', 0xf0, 0x9f });
+    answer.replaceWithData (bytes.getData(), bytes.getSize());
+
+    const auto delivery = fetch ({ "--answer", answer.getFullPathName() });
+    EXPECT_FALSE (delivery.ok);
+    EXPECT_EQ (delivery.text, HttpHelper::notTextText);
+}
+
 TEST (HttpHelper, ARefusedPortIsATimeOut)
 {
     // A port that was free a moment ago: nothing listens there.
