@@ -12,15 +12,17 @@ namespace ZelkAudio::PluginNotifications
 
     /** Longest run of integer digits taken: JUCE's parser overflows a 64-bit integer on longer ones. */
     constexpr int maxJsonIntegerDigits = 18;
+    /** Longest exponent taken: JUCE reads it into an int without an overflow check. */
+    constexpr int maxJsonExponentDigits = 4;
 
     /** True when text can go to juce::JSON::parse: no bracket outside strings deeper than maxDepth, and no
-        integer (outside strings) longer than maxJsonIntegerDigits digits. */
+        integer part or exponent (outside strings) longer than JUCE's parser can hold. */
     bool isJsonSafeToParse (const juce::String& text, int maxDepth = maxJsonDepth);
 
     /** juce::JSON::parse of text, or a void value when the text is not safe to parse (see above). */
     juce::var parseShallowJson (const juce::String& text);
 
-    /** The bytes as text, or nothing when they are not valid UTF-8: juce::String walks malformed sequences past
-        their end, so outside bytes become text only through here. */
+    /** The bytes as text, or nothing when they are not strict UTF-8 or hold a zero byte: juce::String walks
+        malformed sequences past their end, so outside bytes become text only through here. */
     std::optional<juce::String> textFromUTF8 (const void* data, size_t size);
 }

@@ -170,12 +170,14 @@ TEST (SyncRecord, GarbageAndDeepNestingGiveANotificationWithoutFields)
     EXPECT_EQ (decodeSyncRecord (bytesOf ({ '{', '"', 'i', 'd', '"', ':', '"', 0xf0 })).fields.size(), 0);
     EXPECT_EQ (decodeSyncRecord (bytesOf ({ 0xff, 0xfe, '{', 0 })).fields.size(), 0);
     EXPECT_EQ (LocalFilter::decodeEntry (bytesOf ({ 'a', 0xf0 })).id, "");
+    EXPECT_EQ (LocalFilter::decodeEntry (bytesOf ({ 'a', 0xc0, 0x80, 'b' })).id, "");   // an overlong zero
 
-    // Integers too long for JUCE's parser (it overflows a 64-bit integer); fractions and exponents of any length
-    // are fine.
+    // Integer parts and exponents too long for JUCE's parser (it overflows its integers); long fractions are fine.
     EXPECT_FALSE (isJsonSafeToParse ("[1234567890123456789]"));
     EXPECT_FALSE (isJsonSafeToParse ("{\"id\": -12345678901234567890.5}"));
-    EXPECT_TRUE (isJsonSafeToParse ("[123456789012345678, 0.12345678901234567890123, 1e-12345678901234567890]"));
+    EXPECT_FALSE (isJsonSafeToParse ("[1e99999]"));
+    EXPECT_FALSE (isJsonSafeToParse ("[1.5E-123456789012]"));
+    EXPECT_TRUE (isJsonSafeToParse ("[123456789012345678, 0.12345678901234567890123, 1e-300, 2E+12]"));
     EXPECT_TRUE (isJsonSafeToParse ("[\"12345678901234567890123\"]"));
 
     // Brackets inside strings do not count toward the depth.
