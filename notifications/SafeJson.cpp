@@ -86,13 +86,14 @@ namespace ZelkAudio::PluginNotifications
                 if (digitRun++ == 0)
                 {
                     // JUCE reads an integer part into a 64-bit integer and an exponent into an int, both without
-                    // an overflow check; fraction digits beyond a double's precision are skipped safely.
+                    // an overflow check; fraction digits beyond a double's precision are skipped safely, but only
+                    // after a digit: "-.01" reads its digits as an integer.
                     const bool exponentSign = (previous == '-' || previous == '+')
                                               && (beforePrevious == 'e' || beforePrevious == 'E');
 
                     if (previous == 'e' || previous == 'E' || exponentSign)
                         runLimit = maxJsonExponentDigits;
-                    else if (previous == '.')
+                    else if (previous == '.' && beforePrevious >= '0' && beforePrevious <= '9')
                         runLimit = std::numeric_limits<int>::max();
                     else
                         runLimit = maxJsonIntegerDigits;
