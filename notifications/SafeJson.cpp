@@ -124,12 +124,61 @@ namespace ZelkAudio::PluginNotifications
         return true;
     }
 
+    juce::String repairJsonText (const juce::String& text)
+    {
+        juce::String repaired;
+        repaired.preallocateBytes (text.getNumBytesAsUTF8());
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            auto c = p.getAndAdvance();
+
+            if (c >= 0xd800 && c <= 0xdbff && *p >= 0xdc00 && *p <= 0xdfff)
+                c = 0x10000 + ((c - 0xd800) << 10) + (p.getAndAdvance() - 0xdc00);
+            else if (c >= 0xd800 && c <= 0xdfff)
+                c = 0xfffd;
+            else if (c == 0x07)
+                continue;
+
+            repaired += juce::String::charToString (c);
+        }
+
+        return repaired;
+    }
+
+    namespace
+    {
+        juce::var repairStrings (const juce::var& value)
+        {
+            if (value.isString())
+                return repairJsonText (value.toString());
+
+            if (auto* array = value.getArray())
+            {
+                juce::Array<juce::var> copy;
+                for (auto& element : *array)
+                    copy.add (repairStrings (element));
+                return copy;
+            }
+
+            if (auto* object = value.getDynamicObject())
+            {
+                auto copy = std::make_unique<juce::DynamicObject>();
+                for (auto& property : object->getProperties())
+                    copy->setProperty (property.name, repairStrings (property.value));
+                return juce::var (copy.release());
+            }
+
+            return value;
+        }
+    }
+
     juce::var parseShallowJson (const juce::String& text)
     {
         if (! isJsonSafeToParse (text))
             return {};
 
-        return juce::JSON::parse (text);
+        return repairStrings (juce::JSON::parse (text));
     }
 
     std::optional<juce::String> textFromUTF8 (const void* data, size_t size)

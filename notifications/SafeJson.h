@@ -19,7 +19,13 @@ namespace ZelkAudio::PluginNotifications
         integer part or exponent (outside strings) longer than JUCE's parser can hold. */
     bool isJsonSafeToParse (const juce::String& text, int maxDepth = maxJsonDepth);
 
-    /** juce::JSON::parse of text, or a void value when the text is not safe to parse (see above). */
+    /** JUCE's JSON writer escapes a character beyond U+FFFF as a surrogate pair, which its reader turns into two
+        separate (invalid) characters, and writes BEL as "\a", which reads back as "a". This joins such pairs, turns
+        a lone surrogate into U+FFFD and drops BEL, so a string survives the cache unchanged. */
+    juce::String repairJsonText (const juce::String& text);
+
+    /** juce::JSON::parse of text with every string repaired as above, or a void value when the text is not safe
+        to parse (see above). */
     juce::var parseShallowJson (const juce::String& text);
 
     /** The bytes as text, or nothing when they are not strict UTF-8 or hold a zero byte: juce::String walks

@@ -71,6 +71,22 @@ TEST (ServiceAnswer, AnythingButAnArrayIsNoList)
     EXPECT_TRUE (ServiceAnswer::parse ("[]")->isEmpty());
 }
 
+TEST (ServiceAnswer, TextBeyondTheBasicPlaneSurvivesTheCache)
+{
+    // An emoji, a bell and a lone escaped surrogate, as a service might send them.
+    const auto text = juce::String (juce::CharPointer_UTF8 ("[{\"id\": \"smile-\xf0\x9f\x98\x80\", \"title\": \"ding\x07 \\ud83d\\ude00 \\ud800!\"}]"));
+    const auto answer = ServiceAnswer::parse (text);
+    ASSERT_EQ (answer->size(), 1);
+
+    const auto& n = (*answer)[0];
+    EXPECT_EQ (n.get ("id"), juce::String (juce::CharPointer_UTF8 ("smile-\xf0\x9f\x98\x80")));
+    EXPECT_EQ (n.get ("title"), juce::String (juce::CharPointer_UTF8 ("ding \xf0\x9f\x98\x80 \xef\xbf\xbd!")));
+
+    const auto back = decodeSyncRecord (serialiseNotification (n));
+    EXPECT_EQ (back.get ("id"), n.get ("id"));
+    EXPECT_EQ (serialiseNotification (back), serialiseNotification (n));
+}
+
 TEST (ServiceAnswer, ASecondParseOfTheSameAnswerIsTheSameRecord)
 {
     const juce::String text = R"([{"id": "a", "publicationTime": 1.7e12, "title": "x", "metaJson": {"k": [1, 2]}}])";
