@@ -16,11 +16,8 @@ namespace ZelkAudio::PluginNotifications
 
     Notification decodeSyncRecord (const juce::MemoryBlock& record)
     {
-        if (record.getSize() > (size_t) std::numeric_limits<int>::max())
-            return {};
-
-        const auto text = juce::String::fromUTF8 (static_cast<const char*> (record.getData()), (int) record.getSize());
-        return Notification (parseShallowJson (text));
+        const auto text = textFromUTF8 (record.getData(), record.getSize());
+        return text ? Notification (parseShallowJson (*text)) : Notification();
     }
 
     juce::Array<juce::MemoryBlock> splitRecords (const juce::MemoryBlock& fileBytes)

@@ -1,7 +1,9 @@
 #include "notifications/HttpHelper.h"
+#include "notifications/SafeJson.h"
 
 const juce::String HttpHelper::timedOutText { "Request timed out" };
 const juce::String HttpHelper::tooLargeText { "Answer too large" };
+const juce::String HttpHelper::notTextText { "Answer is not UTF-8 text" };
 
 /** Cancels the request when its deadline passes: JUCE's curl stream neither looks at threadShouldExit nor bounds
     a request whose server keeps sending a byte now and then, so only a cancel from another thread ends it. */
@@ -147,8 +149,13 @@ HttpHelper::Answer HttpHelper::performRequest()
     if (! whole)
         return failed;
 
+    const auto text = ZelkAudio::PluginNotifications::textFromUTF8 (body.getData(), body.getDataSize());
+
+    if (! text.has_value())
+        return { false, notTextText, status };
+
     const bool ok = status >= 200 && status <= 299;
-    return { ok, body.toUTF8(), status };
+    return { ok, *text, status };
 }
 
 void HttpHelper::deliver (const Answer& answer)

@@ -28,6 +28,8 @@ public:
     static const juce::String timedOutText;
     /** The text of an answer longer than maxAnswerBytes. */
     static const juce::String tooLargeText;
+    /** The text of an answer whose bytes are not UTF-8. */
+    static const juce::String notTextText;
 
     /** Starts the request at once. */
     HttpHelper (const juce::URL& url, const juce::String& headers, bool usePost, TextCallback onText,

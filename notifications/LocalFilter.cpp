@@ -1,6 +1,7 @@
 #include "notifications/LocalFilter.h"
 #include "notifications/CacheFile.h"
 #include "notifications/CacheRecords.h"
+#include "notifications/SafeJson.h"
 
 namespace ZelkAudio::PluginNotifications
 {
@@ -54,7 +55,8 @@ namespace ZelkAudio::PluginNotifications
             ++idEnd;
 
         Entry entry;
-        entry.id = juce::String::fromUTF8 (bytes, (int) juce::jmin (idEnd, (size_t) std::numeric_limits<int>::max()));
+        // An id that is not UTF-8 matches no notification; it reads as empty.
+        entry.id = textFromUTF8 (bytes, idEnd).value_or (juce::String());
 
         auto flag = [&] (size_t offset) { return idEnd + offset < size && bytes[idEnd + offset] != 0; };
         entry.bubbleShown = flag (1);
