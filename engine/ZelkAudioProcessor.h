@@ -44,6 +44,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** Restores a state as setStateInformation does, and tells whether it was applied: false when it was refused
+        and nothing changed. */
+    bool restoreState (const void* data, int sizeInBytes);
 
     void updateTrackProperties (const juce::AudioProcessor::TrackProperties&) override {}
     bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layouts) const override;

@@ -135,18 +135,23 @@ void ZelkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool ZelkAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     if (data == nullptr || sizeInBytes <= 0)
-        return;
+        return false;
 
     // JUCE's reader trusts every count in the data and recurses once per level; hostile or corrupt bytes must be
     // refused before it sees them.
     if (StateStream::check (data, (size_t) sizeInBytes) != StateStream::Verdict::ok)
-        return;
+        return false;
 
     auto tree = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);
 
     if (! tree.isValid())
-        return;
+        return false;
 
     const RestoreScope restoreScope;
     auto& parameters = genWrapper->parameters;
@@ -163,10 +168,11 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         // A bare parameter tree, as the factory presets hold it. Any other tree would become the parameter state
         // and break every later save.
-        if (tree.hasType ("PARAMS") && acceptParameterTree (tree))
-            parameters.replaceState (tree);
+        if (! tree.hasType ("PARAMS") || ! acceptParameterTree (tree))
+            return false;
 
-        return;
+        parameters.replaceState (tree);
+        return true;
     }
 
     const auto properties = tree.getChildWithName ("ZelkyProperties");
@@ -174,7 +180,7 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto savedInternals = tree.getChildWithName ("PluginSpecificInternals");
 
     if (params.isValid() && ! acceptParameterTree (params))
-        return;
+        return false;
 
     removeNonFiniteProperties (tree);
 
@@ -214,4 +220,6 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
                 current.setProperty ("value", value, nullptr);
         }
     }
+
+    return true;
 }

@@ -328,3 +328,51 @@ TEST_F (PresetBar, AParameterChangeOnAnotherThreadRepaintsTheBarOnTheMessageThre
     editor.removeFromDesktop();
     editor.removeChildComponent (&bar());
 }
+
+namespace
+{
+    // A processor with one parameter and no state tree of its own yet, as a host may build one step by step.
+    struct BareProcessor : juce::AudioProcessor
+    {
+        const juce::String getName() const override { return "bare"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+    };
+}
+
+TEST_F (PresetBar, ConnectsOnceTheParameterStateHasItsTree)
+{
+    BareProcessor bare;
+    juce::AudioProcessorValueTreeState parameters (bare, nullptr);
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    auto* level = parameters.createAndAddParameter (std::make_unique<juce::AudioParameterFloat> ("level", "Level", 0.0f, 1.0f, 0.0f));
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    ASSERT_FALSE (parameters.state.isValid());
+
+    bar().connectAPVTSListener (parameters);
+    runPostedWork();
+    bar().currentPresetModified = false;
+    level->setValueNotifyingHost (0.5f);
+    EXPECT_FALSE (bar().currentPresetModified) << "nothing to listen to yet";
+
+    // The tree arrives later; the bar keeps trying every 10 ms and then follows the parameter.
+    parameters.state = juce::ValueTree ("PARAMS");
+    runPostedWork();
+    level->setValueNotifyingHost (0.25f);
+    EXPECT_TRUE (bar().currentPresetModified);
+
+    parameters.removeParameterListener ("level", &bar());
+}
