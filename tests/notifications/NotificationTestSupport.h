@@ -13,12 +13,13 @@ namespace NotificationTestSupport
 {
     using namespace ZelkAudio::PluginNotifications;
 
-    /** A fresh folder under the system's temporary folder, removed with everything in it. */
+    /** A fresh folder under the system's temporary folder, removed with everything in it. The name is unique
+        across processes: ctest runs tests side by side. */
     struct TemporaryFolder
     {
         TemporaryFolder()
             : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("hush-notifications-test", {}, false))
+                          .getChildFile ("hush-notifications-test-" + juce::Uuid().toString()))
         {
             folder.createDirectory();
         }
