@@ -3,6 +3,7 @@
 #include "editor/WindowSizeManager.h"
 #include "engine/ZelkAudioProcessor.h"
 #include "engine/gen/GenWrapper.h"
+#include "presets/ZelkPresets.h"
 
 namespace
 {
@@ -61,6 +62,13 @@ ZelkAudioProcessorEditor::ZelkAudioProcessorEditor (ZelkAudioProcessor& processo
     if (customUI == nullptr)
     {
         addAndMakeVisible (*genEditor);
+
+        // The processor's preset bar in a band above the generic panel; it stays the processor's when we close.
+        if (audioProcessor.presets != nullptr)
+        {
+            presetBar = audioProcessor.presets.get();
+            addAndMakeVisible (presetBar);
+        }
 
         auto button = std::make_unique<juce::TextButton> ("Window Size");
         button->setTooltip ("How the window gets its size when it opens");
@@ -139,8 +147,18 @@ void ZelkAudioProcessorEditor::resized()
 {
     grabFocusWhenShowing();
 
+    const int band = presetBar != nullptr ? presetBandHeight : 0;
+
     if (genEditor->isVisible() && genEditor->getParentComponent() != nullptr)
-        genEditor->setBounds (0, 0, getWidth(), getHeight());
+        genEditor->setBounds (0, band, getWidth(), getHeight() - band);
+
+    if (presetBar != nullptr)
+    {
+        const int barWidth = (int) ((float) getWidth() * 0.45f);
+        const int barHeight = (int) ((float) band * 0.68f);
+        presetBar->browserTop = band;
+        presetBar->setBounds (getWidth() / 2 - barWidth / 2, band / 2 - barHeight / 2, barWidth, barHeight);
+    }
 
     layoutOverlays();
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 class ZelkAudioProcessor;
+namespace ZelkPresetMenu { class Presets; }
 
 /** The maker's base for the plug-in editor. It builds the generic parameter panel (shown when there is no custom
     content), remembers the window's size through a PluginWindowHandler created once the editor is constructed,
@@ -79,6 +80,9 @@ private:
     bool keyboardFocusGrabbed = false;
     std::unique_ptr<juce::Component> windowSizePage;
     std::unique_ptr<juce::Button> windowSizeButton;
+    // The generic panel's preset bar (the processor's; never deleted here) and the band it sits in.
+    ZelkPresetMenu::Presets* presetBar = nullptr;
+    static constexpr int presetBandHeight = 30;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZelkAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelkAudioProcessorEditor)

@@ -12,16 +12,20 @@ namespace ZelkPresetMenu
         : presetsFolder (defaultPresetsFolder()),
           presetExtension (productPresetExtension()),
           initialPresetPath (initialPath),
+          browser (*this),
           processor (owner),
           fileDialogs (PresetFileDialogs::createNative())
     {
         installFactoryPresets();
+        setAlwaysOnTop (true);
         refreshPresetList();
+        setUpBar();
     }
 
     Presets::~Presets()
     {
         stopTimer();
+        closeBrowserParts();
         // The parameter state is gone by now (the processor deletes it first), so only our own trees are touched.
         internalsTree.removeListener (this);
         masterReference.clear();
@@ -48,6 +52,8 @@ namespace ZelkPresetMenu
 
         if (internalsTree.isValid())
             internalsTree.addListener (this);
+
+        requestUndoRedoUpdate();
 
         if (initialPresetPending && initialPresetPath.isNotEmpty())
         {
@@ -78,6 +84,7 @@ namespace ZelkPresetMenu
 
         const juce::ScopedLock lock (presetListLock);
         presetFiles.swapWith (files);
+        browser.container.rebuildPresetTree();
     }
 
     juce::Array<juce::File> Presets::getPresetFiles() const
@@ -255,6 +262,7 @@ namespace ZelkPresetMenu
 
         setCurrentPresetFile (file);
         currentPresetModified.store (false);
+        requestUndoRedoUpdate();
 
         if (internals.isValid())
             internalsTree.addListener (this);
@@ -328,6 +336,11 @@ namespace ZelkPresetMenu
 
     void Presets::parentHierarchyChanged()
     {
+        // An editor that closes while the browser is open takes the browser's parts with it; without this the
+        // next editor would find the browser still marked open.
+        if (browser.getParentComponent() != getParentComponent() || getParentComponent() == nullptr)
+            closeBrowserParts();
+
         // Only a bar inside an editor has anything to show; without one nothing needs to poll.
         if (getParentComponent() != nullptr)
         {
@@ -347,6 +360,12 @@ namespace ZelkPresetMenu
                 parent->resized();
 
         if (repaintPending.exchange (false))
+        {
             repaint();
+
+            // The browser's rows mark the current preset.
+            if (browser.isVisible())
+                browser.repaint();
+        }
     }
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ArrowButton.h"
+#include "PresetBrowser.h"
 #include "PresetFileDialogs.h"
+#include "PresetIconButton.h"
+#include "PresetsBgOverlay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -77,8 +81,44 @@ namespace ZelkPresetMenu
         /** The same for a change of a kernel-internal value. */
         void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
 
-        /** Keeps the bar up to date while it is part of an editor. */
+        /** Keeps the bar up to date while it is part of an editor, and closes the browser when the bar leaves it. */
         void parentHierarchyChanged() override;
+
+        //==============================================================================
+        // The bar: name field with save and manage buttons, previous and next arrows, and the browser it opens.
+
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+        void mouseMove (const juce::MouseEvent& event) override;
+        void mouseExit (const juce::MouseEvent& event) override;
+        void mouseDown (const juce::MouseEvent& event) override;
+        void mouseUp (const juce::MouseEvent& event) override;
+
+        /** True opens the browser, its backdrop and its close button in the bar's parent; false closes them. */
+        void showPresetBrowser (bool show);
+        /** Closes the browser; does nothing while the bar has no parent. */
+        void hidePresetBrowser();
+        /** True while the browser is open in the bar's parent. */
+        bool isPresetBrowserShowing() const;
+
+        /** Enables the undo and redo buttons as the parameter bridge's undo manager allows. Message thread. */
+        void updateUndoRedoButtons();
+
+        /** The text the name field shows: "PRESETS", or the current preset's name with "*" once it was changed. */
+        juce::String getDisplayedName() const;
+        /** The name font's height for the text of a bar of this size, shrunk until it fits the name field. */
+        float fittedNameFontHeight (const juce::String& text) const;
+
+        /** The browser's close button, which lives in the bar's parent while the browser is open. */
+        class CloseButton : public juce::Button
+        {
+        public:
+            CloseButton();
+            ~CloseButton() override;
+            void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+
+            std::unique_ptr<juce::Drawable> normalIcon, highlightIcon;
+        };
 
         juce::File presetsFolder;
         /** The current preset, for the processor's state code until it reads getCurrentPresetFile(). Written only
@@ -91,6 +131,25 @@ namespace ZelkPresetMenu
         /** True until the processor's state restore first receives a saved session or a preset of this program. */
         std::atomic<bool> initialPresetPending { true };
 
+        // The bar's parts; they need the store members above.
+        PresetBrowser::Browser browser;
+        std::unique_ptr<PresetsBgOverlay> browserOverlay;
+        SavePresetButton saveButton;
+        ManagePresetsButton manageButton;
+        ArrowButton undoButton { 0 }, redoButton { 1 }, previousButton { 2 }, nextButton { 3 };
+        /** The name field, set by resized. */
+        juce::Rectangle<int> nameArea;
+        std::atomic<bool> nameHovered { false };
+        std::atomic<bool> namePressed { false };
+        /** Opacity of the name field's fill. */
+        float backgroundAlpha = 1.0f;
+        juce::Colour backgroundColour { 0xff1a1a1a };
+        /** Name text and outline. */
+        juce::Colour textColour { 0xffb3b3b3 };
+        /** The y in the parent where the browser starts: the editor sets the height of its top band. */
+        int browserTop = -999;
+        CloseButton closeButton;
+
     private:
         void loadNow (const juce::File& file, bool direct);
         void openLoadDialog();
@@ -98,6 +157,9 @@ namespace ZelkPresetMenu
         juce::File dialogStartLocation() const;
         void requestRepaint (bool relayoutParent) noexcept;
         void timerCallback() override;
+        void setUpBar();
+        void requestUndoRedoUpdate();
+        void closeBrowserParts();
 
         ZelkAudioProcessor& processor;
         juce::ValueTree internalsTree;

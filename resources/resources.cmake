@@ -1,7 +1,7 @@
 # Embedded resources: artwork, maker-logo frames, fonts, factory presets archive and the user manual.
 #
 # Include after find_package(JUCE). Defines
-#   hush_binary_data   product store, namespace BinaryData, header "BinaryData.h"      (70 resources)
+#   hush_binary_data   product store, namespace BinaryData, header "BinaryData.h"      (94 resources)
 #   hush_logo_data     maker-logo frames, namespace ZelkLogoData, header "ZelkLogoData.h" (95 resources)
 #   hush_font_data     embedded fonts, namespace ZelkFontData, header "ZelkFontData.h"
 #   hush_resources     INTERFACE target linking all three
@@ -80,6 +80,30 @@ set(hush_product_svg
     Preset_On_Click.svg
     Preset_On_Hover.svg
     Preset_On_Normal.svg
+    PresetBar_Close_Hover.svg
+    PresetBar_Close_Normal.svg
+    PresetBar_Manage_Hover.svg
+    PresetBar_Manage_Normal.svg
+    PresetBar_Next_Hover.svg
+    PresetBar_Next_Normal.svg
+    PresetBar_Next_Pressed.svg
+    PresetBar_Previous_Hover.svg
+    PresetBar_Previous_Normal.svg
+    PresetBar_Previous_Pressed.svg
+    PresetBar_Redo_Hover.svg
+    PresetBar_Redo_Normal.svg
+    PresetBar_Redo_Pressed.svg
+    PresetBar_Save_Hover.svg
+    PresetBar_Save_Normal.svg
+    PresetBar_Undo_Hover.svg
+    PresetBar_Undo_Normal.svg
+    PresetBar_Undo_Pressed.svg
+    PresetBrowser_Folder_Closed.svg
+    PresetBrowser_Folder_Closed_Hover.svg
+    PresetBrowser_Folder_Open.svg
+    PresetBrowser_Folder_Open_Hover.svg
+    PresetBrowser_Preset.svg
+    PresetBrowser_Preset_Highlight.svg
     Saturate_BG.svg
     Saturate_Icon.svg
     Saturate_Knob.svg

@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import *  # noqa: E402,F401,F403
+import preset_icons  # noqa: E402
 
 OUT = os.path.join(RESOURCES, "svg")
 
@@ -625,6 +626,8 @@ def main():
     noise_icon()
     display_fallback()
     tone_cover()
+    for name, icon in preset_icons.all_icons():
+        save(icon, name)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 
 #include "editor/WindowSizeManager.h"
 #include "engine/gen/GenWrapper.h"
+#include "presets/ZelkPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,20 @@ namespace
     };
 }
 
-TEST_F (EditorBaseFixture, WithoutCustomContentTheGenericPanelFillsTheEditor)
+TEST_F (EditorBaseFixture, WithoutCustomContentTheGenericPanelFillsTheEditorBelowThePresetBar)
 {
     ZelkAudioProcessorEditor editor (processor, nullptr);
 
     EXPECT_EQ (editor.getPluginWindowHandler(), nullptr);
     auto* panel = editor.getChildComponent (0);
     ASSERT_NE (dynamic_cast<GenEditor*> (panel), nullptr);
-    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 800, 500));
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 30, 800, 470));
+
+    // The processor's bar, centred in the band, with its browser starting under the band.
+    auto* bar = processor.presets.get();
+    ASSERT_EQ (bar->getParentComponent(), &editor);
+    EXPECT_EQ (bar->getBounds(), juce::Rectangle<int> (220, 5, 360, 20));
+    EXPECT_EQ (bar->browserTop, 30);
 
     // The base size is 500 x 500; the file is created at the first opening.
     ASSERT_TRUE (dispatchUntil ([&] { return editor.getPluginWindowHandler() != nullptr; }));
@@ -46,7 +53,7 @@ TEST_F (EditorBaseFixture, WithoutCustomContentTheGenericPanelFillsTheEditor)
     EXPECT_EQ (settings().getFullPathName(),
                home.folder.getFullPathName() + "/.config/Application Support/Zelk Audio/Hush - Sway Machine/WindowSettings");
     EXPECT_EQ (editor.getWidth(), 500);
-    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 500, 500));
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 30, 500, 470));
 }
 
 TEST_F (EditorBaseFixture, WithCustomContentTheControlsExistButTheGenericPanelIsNotShown)

@@ -1,6 +1,9 @@
-# Tests of the preset manager: factory installation, preset files, the preset list and change tracking.
+# Tests of the preset manager: factory installation, preset files, the preset list and change tracking, the bar and
+# its browser.
 target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FactoryPresetsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PresetBarTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PresetBrowserTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetFilesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetListTest.cpp)
 

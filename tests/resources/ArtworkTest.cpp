@@ -97,7 +97,7 @@ TEST (Artwork, BitmapsCoverWhatTheyShould)
 TEST (Artwork, EverySvgBecomesADrawableThatPaints)
 {
     const auto ids = productIdentifiersEndingWith ("_svg");
-    EXPECT_EQ (ids.size(), 58);
+    EXPECT_EQ (ids.size(), 82);
     for (const auto& id : ids)
     {
         SCOPED_TRACE (id.toStdString());
@@ -154,6 +154,14 @@ TEST (Artwork, PicturesSpanTheirViewBoxes)
         { "Flutter_Sign_Off_svg", 130, 36.93f },  { "Flutter_Sign_On_svg", 130, 36.93f },   { "Saturate_Icon_svg", 19.95f, 29.55f },
         { "Noise_Icon_svg", 29.01f, 26.97f },     { "ToneControl_Cover_svg", 1045, 235 },   { "Time_Normal_svg", 155, 37 },
         { "Note_Click_svg", 155, 37 },            { "DisplayBG_SwayMachine_Fallback_svg", 456, 272 },
+        // The preset bar's states of one button are drawn into the same bounds and must line up.
+        { "PresetBar_Save_Normal_svg", 41.44f, 42.22f }, { "PresetBar_Save_Hover_svg", 41.44f, 42.22f },
+        { "PresetBar_Manage_Normal_svg", 42.36f, 42.35f }, { "PresetBar_Manage_Hover_svg", 42.36f, 42.35f },
+        { "PresetBar_Undo_Normal_svg", 40, 40 },  { "PresetBar_Undo_Pressed_svg", 40, 40 },  { "PresetBar_Next_Hover_svg", 40, 40 },
+        { "PresetBar_Previous_Normal_svg", 40, 40 }, { "PresetBar_Close_Normal_svg", 38.56f, 38.56f },
+        { "PresetBar_Close_Hover_svg", 38.56f, 38.56f }, { "PresetBrowser_Folder_Closed_svg", 25.67f, 22 },
+        { "PresetBrowser_Folder_Open_svg", 28, 24.15f }, { "PresetBrowser_Folder_Open_Hover_svg", 26.96f, 23.26f },
+        { "PresetBrowser_Preset_svg", 164, 140 },  { "PresetBrowser_Preset_Highlight_svg", 164, 140 },
     };
     for (const auto& c : cases)
     {

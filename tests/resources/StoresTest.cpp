@@ -26,7 +26,16 @@ const std::vector<std::string> productIdentifiers {
     "Note_Hover_svg", "Note_Normal_svg", "Power_Off_Click_svg", "Power_Off_Hover_svg", "Power_Off_Normal_svg",
     "Power_On_Click_svg", "Power_On_Hover_svg", "Power_On_Normal_svg", "Preset_Off_Click_svg",
     "Preset_Off_Hover_svg", "Preset_Off_Normal_svg", "Preset_On_Click_svg", "Preset_On_Hover_svg",
-    "Preset_On_Normal_svg", "Saturate_BG_svg", "Saturate_Icon_svg", "Saturate_Knob_svg", "Saturate_Mask_svg",
+    "Preset_On_Normal_svg",
+    "PresetBar_Close_Hover_svg", "PresetBar_Close_Normal_svg", "PresetBar_Manage_Hover_svg",
+    "PresetBar_Manage_Normal_svg", "PresetBar_Next_Hover_svg", "PresetBar_Next_Normal_svg",
+    "PresetBar_Next_Pressed_svg", "PresetBar_Previous_Hover_svg", "PresetBar_Previous_Normal_svg",
+    "PresetBar_Previous_Pressed_svg", "PresetBar_Redo_Hover_svg", "PresetBar_Redo_Normal_svg",
+    "PresetBar_Redo_Pressed_svg", "PresetBar_Save_Hover_svg", "PresetBar_Save_Normal_svg", "PresetBar_Undo_Hover_svg",
+    "PresetBar_Undo_Normal_svg", "PresetBar_Undo_Pressed_svg", "PresetBrowser_Folder_Closed_svg",
+    "PresetBrowser_Folder_Closed_Hover_svg", "PresetBrowser_Folder_Open_svg", "PresetBrowser_Folder_Open_Hover_svg",
+    "PresetBrowser_Preset_svg", "PresetBrowser_Preset_Highlight_svg",
+    "Saturate_BG_svg", "Saturate_Icon_svg", "Saturate_Knob_svg", "Saturate_Mask_svg",
     "Saturate_Shine_svg", "Slow_Click_svg", "Slow_Click_1_svg", "Slow_Normal_svg", "Time_Click_svg",
     "Time_Hover_svg", "Time_Normal_svg", "TimeSync_BG_svg", "TimeSync_Knob_svg", "TimeSync_Mask_svg",
     "TimeSync_Shine_svg", "ToneControl_Cover_svg", "Warble_BG_Slider_svg", "Warble_Knob_Slider_svg",
@@ -78,9 +87,9 @@ std::vector<Store> stores()
 }
 } // namespace
 
-TEST (ResourceStores, ProductStoreListsItsSeventyIdentifiersInStoreOrder)
+TEST (ResourceStores, ProductStoreListsItsIdentifiersInStoreOrder)
 {
-    ASSERT_EQ (BinaryData::namedResourceListSize, 70);
+    ASSERT_EQ (BinaryData::namedResourceListSize, 94);
     EXPECT_EQ (listOf (BinaryData::namedResourceList, BinaryData::namedResourceListSize), productIdentifiers);
 }
 

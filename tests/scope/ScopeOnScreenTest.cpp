@@ -8,25 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include "support/TolerateXErrors.h"
 #include <thread>
 
 using namespace scope_test;
 
 namespace
 {
-    // Outside a JUCE application nothing handles X errors, and Xvfb answers one of the window set-up requests with
-    // BadAtom, which would end the process. JUCE loads the same libX11, so a handler set here is the one it meets.
-    void tolerateXErrors()
-    {
-        using Handler = int (*) (void* display, void* event);
-        using SetHandler = Handler (*) (Handler);
-
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-            if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-                setHandler ([] (void*, void*) { return 0; });
-    }
-
     juce::Image loadArt (const char* name, juce::Colour fallback)
     {
         const auto file = juce::File (HUSH_SCOPE_ART_DIR).getChildFile (name);
@@ -86,7 +74,7 @@ TEST (ScopeOnScreen, DrawsBothWarbleTracesInsideTheInsetsWhileAudioRuns)
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display; run under xvfb-run";
 
-    tolerateXErrors();
+    hush::test::tolerateXErrors();
 
     hush::host::PluginHost host;
     host.playHead().bpm = 120.0;

@@ -1,0 +1,13 @@
+# The main panel's own controls and looks: tone section, knob and bar looks, flutter-type buttons, instability
+# selector, name plates, and the parsed-once store of the panel's vector art.
+target_sources(HushSwayMachine PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/PanelArtwork.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProductKnobLAF.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FlutterKnobLAF.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TimeKnobLAF.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ToneControlKnobLAF.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HiLoCutLAF.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WarbleFlutterNames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ComboBoxButtonList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ComboBoxRadioGroup.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ToneControlSection.cpp)

@@ -1,0 +1,317 @@
+#include "PresetBrowser.h"
+
+#include "PresetBarIcons.h"
+#include "PresetFolder.h"
+#include "ZelkPresets.h"
+
+#include <functional>
+
+namespace ZelkPresetMenu::PresetBrowser
+{
+    //==============================================================================
+    Element::Element (juce::File rowFile, Presets* bar)
+        : file (std::move (rowFile)), presets (bar)
+    {
+        if (file.isDirectory())
+        {
+            closedFolderIcon = createPresetBarIcon ("PresetBrowser_Folder_Closed_svg");
+            closedFolderHoverIcon = createPresetBarIcon ("PresetBrowser_Folder_Closed_Hover_svg");
+            openFolderIcon = createPresetBarIcon ("PresetBrowser_Folder_Open_svg");
+            openFolderHoverIcon = createPresetBarIcon ("PresetBrowser_Folder_Open_Hover_svg");
+        }
+        else
+        {
+            presetIcon = createPresetBarIcon ("PresetBrowser_Preset_svg");
+            presetHighlightIcon = createPresetBarIcon ("PresetBrowser_Preset_Highlight_svg");
+        }
+    }
+
+    Element::~Element()
+    {
+        // Children go first, from the last to the first, as the tree was built.
+        for (int i = children.size(); --i >= 0;)
+            children.remove (i);
+    }
+
+    bool Element::isFolder() const
+    {
+        return file.isDirectory();
+    }
+
+    bool Element::isCurrentPreset() const
+    {
+        return presets != nullptr && ! isFolder() && isSamePreset (file, presets->getCurrentPresetFile());
+    }
+
+    int Element::depth() const
+    {
+        if (presets == nullptr)
+            return 1;
+
+        return juce::StringArray::fromTokens (file.getRelativePathFrom (presets->presetsFolder), "/", {}).size();
+    }
+
+    juce::String Element::displayedName() const
+    {
+        return isFolder() ? file.getFileName() : file.getFileNameWithoutExtension();
+    }
+
+    void Element::mouseEnter (const juce::MouseEvent&)
+    {
+        hovered = true;
+        repaint();
+    }
+
+    void Element::mouseExit (const juce::MouseEvent&)
+    {
+        hovered = false;
+        repaint();
+    }
+
+    bool Element::isLeftClickInside (const juce::MouseEvent& event) const
+    {
+        // In a release the modifiers still hold the button that went up.
+        return event.mods.isLeftButtonDown() && getLocalBounds().contains (event.getPosition());
+    }
+
+    void Element::mouseUp (const juce::MouseEvent& event)
+    {
+        if (! isLeftClickInside (event))
+            return;
+
+        if (isFolder())
+        {
+            expanded = ! expanded;
+
+            if (auto* browser = findParentComponentOfClass<Browser>())
+                browser->resized();
+        }
+        else if (presets != nullptr)
+        {
+            presets->loadCurrentStateFromPreset (file, false);
+        }
+    }
+
+    void Element::mouseDoubleClick (const juce::MouseEvent& event)
+    {
+        if (isFolder() || presets == nullptr || ! isLeftClickInside (event))
+            return;
+
+        presets->loadCurrentStateFromPreset (file, false);
+        presets->hidePresetBrowser();
+    }
+
+    void Element::paint (juce::Graphics& g)
+    {
+        auto area = getLocalBounds().toFloat();
+        const bool isHovered = hovered;
+        const bool folder = isFolder();
+        const bool current = isCurrentPreset();
+
+        if (isHovered)
+            g.fillAll (juce::Colours::white.withAlpha ((juce::uint8) 0x40));
+
+        area.removeFromLeft (juce::jmin (area.getWidth(), (float) (22 * depth() + 5)));
+        area.removeFromRight (juce::jmin (area.getWidth(), 5.0f));
+
+        juce::Drawable* icon = nullptr;
+
+        if (folder)
+            icon = expanded ? (isHovered ? openFolderHoverIcon.get() : openFolderIcon.get())
+                            : (isHovered ? closedFolderHoverIcon.get() : closedFolderIcon.get());
+        else
+            icon = (current || isHovered) ? presetHighlightIcon.get() : presetIcon.get();
+
+        if (icon != nullptr)
+        {
+            auto square = area.removeFromLeft (juce::jmin (area.getWidth(), area.getHeight()));
+            square = square.reduced (juce::jmin (2.0f, square.getWidth() / 2.0f), juce::jmin (2.0f, square.getHeight() / 2.0f));
+            icon->drawWithin (g, square, juce::RectanglePlacement::centred, 1.0f);
+            area.removeFromLeft (juce::jmin (area.getWidth(), 5.0f));
+        }
+
+        g.setFont (12.0f);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (isHovered || current ? 0xe6 : 0x99)));
+        g.drawText (displayedName(), area, juce::Justification::centredLeft, true);
+    }
+
+    //==============================================================================
+    namespace
+    {
+        // Folders first, then names in natural order without regard to case; the stable sort keeps equal names in
+        // the order of the preset list.
+        struct RowOrder
+        {
+            static int compareElements (const Element* a, const Element* b)
+            {
+                const bool aFolder = a->isFolder(), bFolder = b->isFolder();
+
+                if (aFolder != bFolder)
+                    return aFolder ? -1 : 1;
+
+                return a->file.getFileNameWithoutExtension().compareNatural (b->file.getFileNameWithoutExtension(), false);
+            }
+        };
+
+        void sortPresetElements (Element& row)
+        {
+            RowOrder order;
+            row.children.sort (order, true);
+
+            for (auto* child : row.children)
+                sortPresetElements (*child);
+        }
+
+        void collectExpandedFolders (const Element& row, juce::Array<juce::File>& expanded)
+        {
+            if (row.expanded && row.isFolder())
+                expanded.add (row.file);
+
+            for (const auto* child : row.children)
+                collectExpandedFolders (*child, expanded);
+        }
+
+        bool containsFolder (const juce::Array<juce::File>& folders, const juce::File& folder)
+        {
+            for (const auto& f : folders)
+                if (f.getFullPathName().equalsIgnoreCase (folder.getFullPathName()))
+                    return true;
+
+            return false;
+        }
+    }
+
+    ElementContainer::ElementContainer (Presets& bar)
+        : presets (&bar), root (bar.presetsFolder, &bar)
+    {
+    }
+
+    ElementContainer::~ElementContainer() = default;
+
+    void ElementContainer::rebuildPresetTree()
+    {
+        juce::Array<juce::File> expandedFolders;
+        collectExpandedFolders (root, expandedFolders);
+
+        for (int i = root.children.size(); --i >= 0;)
+            root.children.remove (i);
+
+        const auto& folder = presets->presetsFolder;
+
+        // The store's own list: the browser offers exactly the presets that previous and next step through.
+        for (const auto& presetFile : presets->getPresetFiles())
+        {
+            auto parts = juce::StringArray::fromTokens (presetFile.getRelativePathFrom (folder), "/", {});
+
+            if (parts.isEmpty() || parts.contains (".."))
+                continue;
+
+            auto* parent = &root;
+
+            for (int i = 0; i < parts.size() - 1; ++i)
+            {
+                Element* next = nullptr;
+
+                for (auto* child : parent->children)
+                    if (child->file.getFileName() == parts[i] && child->isFolder())
+                    {
+                        next = child;
+                        break;
+                    }
+
+                if (next == nullptr)
+                {
+                    next = parent->children.add (new Element (parent->file.getChildFile (parts[i]), presets));
+                    addAndMakeVisible (next);
+                    next->expanded = next->isFolder() && containsFolder (expandedFolders, next->file);
+                }
+
+                parent = next;
+            }
+
+            auto* row = parent->children.add (new Element (presetFile, presets));
+            addAndMakeVisible (row);
+        }
+
+        sortPresetElements (root);
+
+        // On a first build with nothing but the factory folder at the top, that folder opens.
+        if (expandedFolders.isEmpty() && ! root.children.isEmpty())
+        {
+            int entries = 0;
+
+            for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+                if (! entry.isHidden() && ++entries >= 2)
+                    break;
+
+            if (entries == 1 && root.children.getFirst()->isFolder())
+                root.children.getFirst()->expanded = true;
+        }
+
+        resized();
+    }
+
+    int ElementContainer::countVisibleRows() const
+    {
+        std::function<int (const Element&)> count = [&count] (const Element& row)
+        {
+            int n = 0;
+
+            for (const auto* child : row.children)
+            {
+                ++n;
+
+                if (child->isFolder() && child->expanded)
+                    n += count (*child);
+            }
+
+            return n;
+        };
+
+        return count (root);
+    }
+
+    void ElementContainer::resized()
+    {
+        auto free = getLocalBounds();
+
+        std::function<void (Element&, bool)> layOut = [&] (Element& row, bool shown)
+        {
+            for (auto* child : row.children)
+            {
+                if (shown)
+                    child->setBounds (free.removeFromTop (rowHeight));
+                else
+                    child->setBounds ({});
+
+                layOut (*child, shown && child->isFolder() && child->expanded);
+            }
+        };
+
+        layOut (root, true);
+    }
+
+    //==============================================================================
+    Browser::Browser (Presets& presets) : container (presets)
+    {
+        addAndMakeVisible (viewport);
+        viewport.setViewedComponent (&container, false);
+        viewport.setScrollBarsShown (true, false, true, true);
+        container.setVisible (true);
+    }
+
+    Browser::~Browser() = default;
+
+    int Browser::contentHeight() const
+    {
+        return ElementContainer::rowHeight * (container.countVisibleRows() + 2);
+    }
+
+    void Browser::resized()
+    {
+        viewport.setBounds (getLocalBounds());
+        container.setBounds (container.getX(), container.getY(), getWidth(), contentHeight());
+        // The rows move when a folder opens even though the container's size may not change.
+        container.resized();
+    }
+}

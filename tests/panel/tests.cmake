@@ -1,0 +1,10 @@
+# Tests of the main panel's own controls and looks.
+target_sources(hush_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/PanelArtworkTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KnobLooksTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ToneControlSectionTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ComboBoxButtonListTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ComboBoxRadioGroupTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WarbleFlutterNamesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ViewTeardownTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ViewSnapshotsTest.cpp)

@@ -1,0 +1,168 @@
+// The preset browser: which rows it builds from the presets folder, their order, folders opening and closing, the
+// layout of the rows and what a click on a row does.
+
+#include "PresetTestSupport.h"
+
+#include "tests/controls/MouseEvents.h"
+
+using namespace hush::test;
+using ZelkPresetMenu::PresetBrowser::Element;
+
+namespace
+{
+    class PresetBrowserRows : public PresetFixture
+    {
+    protected:
+        PresetBrowserRows() : PresetFixture (true) {}
+
+        ZelkPresetMenu::PresetBrowser::ElementContainer& container() { return presets().browser.container; }
+        juce::OwnedArray<Element>& topRows() { return container().root.children; }
+
+        // Rebuilds the rows, as opening the browser does, and lays them out in a browser of 300 x 400.
+        void rebuild()
+        {
+            presets().refreshPresetList();
+            presets().browser.setBounds (0, 0, 300, 400);
+            presets().browser.resized();
+        }
+
+        static juce::StringArray namesOf (const juce::OwnedArray<Element>& rows)
+        {
+            juce::StringArray names;
+            for (auto* row : rows)
+                names.add (row->displayedName() + (row->isFolder() ? "/" : ""));
+            return names;
+        }
+
+        Element* rowNamed (const juce::OwnedArray<Element>& rows, const juce::String& name)
+        {
+            for (auto* row : rows)
+                if (row->displayedName() == name)
+                    return row;
+            return nullptr;
+        }
+    };
+}
+
+TEST_F (PresetBrowserRows, FirstBuildOpensTheFactoryFolderWithItsSubFolderFirstAndClosed)
+{
+    // A stray Finder file and look-alikes of presets beside the factory presets.
+    writeFile (presetsFolder().getChildFile ("Factory Presets/.DS_Store"), "\x00\x01");
+    writeFile (presetsFolder().getChildFile ("Factory Presets/Tiny Sway 01.hushswaymachinepreset.bak"), "old");
+    writeFile (presetsFolder().getChildFile ("Factory Presets/notes.txt"), "text");
+    rebuild();
+
+    ASSERT_EQ (namesOf (topRows()), juce::StringArray ({ "Factory Presets/" }));
+    auto* factory = topRows()[0];
+    EXPECT_TRUE (factory->expanded);
+
+    const auto names = namesOf (factory->children);
+    ASSERT_EQ (names.size(), 40);
+    EXPECT_EQ (names[0], "Lo-Fi Beats/");
+    EXPECT_FALSE (factory->children[0]->expanded);
+    EXPECT_EQ (factory->children[0]->children.size(), 6);
+    EXPECT_EQ (names[1], "Broken Radio 01");
+    EXPECT_EQ (names[39], "Wide & Clean Chorus 02");
+
+    for (const auto* stray : { ".DS_Store", "Tiny Sway 01.hushswaymachinepreset", "notes" })
+        EXPECT_FALSE (names.contains (stray)) << stray;
+
+    // The browser offers exactly what previous and next step through.
+    EXPECT_EQ (presets().getPresetFiles().size(), 45);
+}
+
+TEST_F (PresetBrowserRows, SortsFoldersFirstThenNamesInNaturalOrderIgnoringCase)
+{
+    presetsFolder().deleteRecursively();
+    for (const auto* name : { "Preset 2", "preset 10", "Preset 1" })
+        writeFile (preset (name), legacyPresetText ({ { "noise", 1 } }));
+    writeFile (presetsFolder().getChildFile ("Zoo/inside.HUSHSWAYMACHINEPRESET"), legacyPresetText ({ { "noise", 1 } }));
+    rebuild();
+
+    EXPECT_EQ (namesOf (topRows()), juce::StringArray ({ "Zoo/", "Preset 1", "Preset 2", "preset 10" }));
+    // More than one entry at the top: nothing opens by itself.
+    EXPECT_FALSE (topRows()[0]->expanded);
+}
+
+TEST_F (PresetBrowserRows, KeepsOpenFoldersOpenAcrossARebuild)
+{
+    // With a preset of the user's beside the factory folder, a build with nothing open opens nothing.
+    writeFile (preset ("Mine"), legacyPresetText ({ { "noise", 1 } }));
+    rebuild();
+    auto* factory = rowNamed (topRows(), "Factory Presets");
+    ASSERT_NE (factory, nullptr);
+    factory->expanded = false;
+    rebuild();
+
+    factory = rowNamed (topRows(), "Factory Presets");
+    EXPECT_FALSE (factory->expanded);
+
+    factory->expanded = true;
+    rowNamed (factory->children, "Lo-Fi Beats")->expanded = true;
+    rebuild();
+
+    factory = rowNamed (topRows(), "Factory Presets");
+    EXPECT_TRUE (factory->expanded);
+    EXPECT_TRUE (rowNamed (factory->children, "Lo-Fi Beats")->expanded);
+}
+
+TEST_F (PresetBrowserRows, LaysRowsOutTwentyPixelsHighWithRoomBelowTheLast)
+{
+    rebuild();
+    auto* factory = topRows()[0];
+    auto* subFolder = factory->children[0];
+
+    // Factory Presets, Lo-Fi Beats and the 39 presets beside it show; the sub-folder's six do not.
+    EXPECT_EQ (container().countVisibleRows(), 41);
+    EXPECT_EQ (container().getHeight(), 20 * (41 + 2));
+    EXPECT_EQ (factory->getBounds(), juce::Rectangle<int> (0, 0, 300, 20));
+    EXPECT_EQ (subFolder->getBounds(), juce::Rectangle<int> (0, 20, 300, 20));
+    EXPECT_EQ (factory->children[1]->getBounds(), juce::Rectangle<int> (0, 40, 300, 20));
+    EXPECT_TRUE (subFolder->children[0]->getBounds().isEmpty());
+    EXPECT_EQ (factory->depth(), 1);
+    EXPECT_EQ (subFolder->children[0]->depth(), 3);
+
+    // A click on the folder opens it and moves the rows below.
+    subFolder->mouseUp (mouseEvent (*subFolder, { 10, 10 }, leftButton));
+    EXPECT_TRUE (subFolder->expanded);
+    EXPECT_EQ (container().getHeight(), 20 * (47 + 2));
+    EXPECT_EQ (subFolder->children[0]->getBounds(), juce::Rectangle<int> (0, 40, 300, 20));
+    EXPECT_EQ (factory->children[1]->getBounds(), juce::Rectangle<int> (0, 160, 300, 20));
+    EXPECT_TRUE (presets().browser.viewport.isVerticalScrollBarShown());
+}
+
+TEST_F (PresetBrowserRows, ALeftClickInsideARowLoadsItsPresetAndADoubleClickAlsoClosesTheBrowser)
+{
+    juce::Component editor;
+    editor.setSize (786, 320);
+    editor.addAndMakeVisible (presets());
+    presets().browserTop = 29;
+    presets().setBounds (217, 5, 353, 19);
+    presets().showPresetBrowser (true);
+
+    auto* factory = topRows()[0];
+    auto* row = rowNamed (factory->children, "Old Tape Player 01");
+    ASSERT_NE (row, nullptr);
+    const auto file = row->file;
+
+    // Another button, or a release after the pointer left the row, loads nothing.
+    row->mouseUp (mouseEvent (*row, { 10, 10 }, rightButton));
+    row->mouseUp (mouseEvent (*row, { 10, 30 }, leftButton));
+    runPostedWork();
+    EXPECT_EQ (presets().getCurrentPresetFile(), juce::File());
+
+    row->mouseUp (mouseEvent (*row, { 10, 10 }, leftButton));
+    runPostedWork();
+    EXPECT_EQ (presets().getCurrentPresetFile(), file);
+    EXPECT_EQ (get (*processor, "bright"), 57.0f);
+    EXPECT_TRUE (row->isCurrentPreset());
+    EXPECT_FALSE (rowNamed (factory->children, "Old Tape Player 02")->isCurrentPreset());
+    EXPECT_TRUE (presets().isPresetBrowserShowing());
+
+    auto* other = rowNamed (factory->children, "Dark and Rusty");
+    other->mouseDoubleClick (mouseEvent (*other, { 10, 10 }, leftButton, 2));
+    runPostedWork();
+    EXPECT_EQ (presets().getCurrentPresetFile(), other->file);
+    EXPECT_FALSE (presets().isPresetBrowserShowing());
+    editor.removeChildComponent (&presets());
+}
