@@ -106,6 +106,10 @@ namespace ZelkAudio::PluginNotifications
             {
                 digitRun = 0;
 
+                // JUCE takes whatever follows a minus sign as the number's first digit.
+                if (c == '-' && ! (previous == 'e' || previous == 'E') && ! (p[1] >= '0' && p[1] <= '9'))
+                    return false;
+
                 if (c == '"')
                     inString = true;
                 else if (c == '[' || c == '{')

@@ -1,4 +1,5 @@
 #include "notifications/ServiceAnswer.h"
+#include "notifications/CacheRecords.h"
 #include "notifications/SafeJson.h"
 
 #include <cmath>
@@ -42,6 +43,19 @@ namespace ZelkAudio::PluginNotifications
             return std::nullopt;
         }
 
+        // The spelling of "id" whose value the fields hold: keys ignore case and the later spelling wins.
+        juce::Identifier idPropertyName (const juce::var& element)
+        {
+            juce::Identifier name ("id");
+
+            if (auto* object = element.getDynamicObject())
+                for (auto& property : object->getProperties())
+                    if (property.name.toString().equalsIgnoreCase ("id"))
+                        name = property.name;
+
+            return name;
+        }
+
         juce::var clipped (const juce::var& value, int maxLength)
         {
             if (value.isString() && value.toString().length() > maxLength)
@@ -58,14 +72,7 @@ namespace ZelkAudio::PluginNotifications
         if (object == nullptr || element.isArray())
             return std::nullopt;
 
-        // Keys ignore case in the notification's fields and the later of two spellings wins, so judge the
-        // value the fields will hold.
-        juce::var id;
-        for (auto& property : object->getProperties())
-            if (property.name.toString().equalsIgnoreCase ("id"))
-                id = property.value;
-
-        if (! isUsableId (id))
+        if (! isUsableId (element.getProperty (idPropertyName (element), {})))
             return std::nullopt;
 
         auto copy = std::make_unique<juce::DynamicObject>();
@@ -87,7 +94,14 @@ namespace ZelkAudio::PluginNotifications
                 copy->setProperty (property.name, property.value);
         }
 
-        return Notification (juce::var (copy.release()));
+        // Read back as the cache will hold it: JUCE writes doubles with at most 15 decimals, so a number can come
+        // back a little different once, and the cache would otherwise be rewritten at every opening.
+        auto stored = decodeSyncRecord (serialiseNotification (Notification (juce::var (copy.release()))));
+
+        if (! isUsableId (stored.json.getProperty (idPropertyName (stored.json), {})))
+            return std::nullopt;
+
+        return stored;
     }
 
     std::optional<juce::Array<Notification>> ServiceAnswer::parse (const juce::String& text)

@@ -9,6 +9,8 @@ delay, a stall mid-body, a trickle, a huge body or a chain of redirects. Listens
     cmake -B build -DHUSH_NOTIFICATION_SERVICE_URL=http://127.0.0.1:8765
 
 Every request is appended to --log as one JSON line (path, query parameters, method, body length).
+A request may also override the misbehaviours for itself with query parameters of the same names (status, delay,
+stall, trickle, huge, no-length, redirects), so that one running stand-in serves a whole table of cases.
 """
 
 import argparse
@@ -75,8 +77,19 @@ class Handler(BaseHTTPRequestHandler):
         with self.log_lock, open(self.options.log, "a", encoding="utf-8") as f:
             f.write(json.dumps(entry) + "\n")
 
-    def answer_body(self):
-        o = self.options
+    def options_for(self, query):
+        o = argparse.Namespace(**vars(self.options))
+        for name, values in urllib.parse.parse_qs(query, keep_blank_values=True).items():
+            key = name.replace("-", "_")
+            if key in ("status", "huge", "redirects"):
+                setattr(o, key, int(values[0]))
+            elif key in ("delay", "trickle"):
+                setattr(o, key, float(values[0]))
+            elif key in ("stall", "no_length"):
+                setattr(o, key, True)
+        return o
+
+    def answer_body(self, o):
         if o.huge > 0:
             item = b'{"id":"x","title":"padding"},'
             body = b"[" + item * (o.huge // len(item) + 1)
@@ -86,8 +99,7 @@ class Handler(BaseHTTPRequestHandler):
                 return f.read()
         return json.dumps(EXAMPLE_ANSWER).encode("utf-8")
 
-    def send_body(self, body):
-        o = self.options
+    def send_body(self, body, o):
         self.send_response(o.status)
         self.send_header("Content-Type", "application/json")
         if o.no_length:
@@ -132,8 +144,8 @@ class Handler(BaseHTTPRequestHandler):
         self.handle_request(length)
 
     def handle_request(self, body_length):
-        o = self.options
         parsed = urllib.parse.urlsplit(self.path)
+        o = self.options_for(parsed.query)
         self.record(parsed, body_length)
 
         try:
@@ -156,7 +168,7 @@ class Handler(BaseHTTPRequestHandler):
 
             if o.delay > 0:
                 time.sleep(o.delay)
-            self.send_body(self.answer_body())
+            self.send_body(self.answer_body(o), o)
         except (BrokenPipeError, ConnectionResetError):
             pass
 

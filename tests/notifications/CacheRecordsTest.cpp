@@ -177,6 +177,9 @@ TEST (SyncRecord, GarbageAndDeepNestingGiveANotificationWithoutFields)
     EXPECT_FALSE (isJsonSafeToParse ("{\"id\": -12345678901234567890.5}"));
     EXPECT_FALSE (isJsonSafeToParse ("[1e99999]"));
     EXPECT_FALSE (isJsonSafeToParse ("[-.01000000000000000000]"));
+    EXPECT_FALSE (isJsonSafeToParse ("[-\x01" "110044444444000000]"));
+    EXPECT_FALSE (isJsonSafeToParse ("[- 1]"));
+    EXPECT_TRUE (isJsonSafeToParse ("[-1, -0.5, 1e-5, 2E-3, \"-x\"]"));
     EXPECT_FALSE (isJsonSafeToParse ("[1.5E-123456789012]"));
     EXPECT_TRUE (isJsonSafeToParse ("[123456789012345678, 0.12345678901234567890123, 1e-300, 2E+12]"));
     EXPECT_TRUE (isJsonSafeToParse ("[\"12345678901234567890123\"]"));

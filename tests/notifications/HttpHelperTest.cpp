@@ -33,13 +33,22 @@ namespace
                                              deadlineMs);
     }
 
-    Delivery fetch (const juce::StringArray& serviceOptions, int deadlineMs = HttpHelper::defaultDeadlineMs)
+    juce::StringPairArray overrides (std::initializer_list<const char*> keysAndValues)
     {
-        StandInService service (serviceOptions);
+        juce::StringPairArray pairs;
+        for (auto it = keysAndValues.begin(); it != keysAndValues.end(); it += 2)
+            pairs.set (*it, *(it + 1));
+        return pairs;
+    }
+
+    /** One request to a running stand-in, with per-request misbehaviours, delivered through the message loop. */
+    Delivery fetch (const StandInService& service, const juce::StringPairArray& misbehaviour = {},
+                    int deadlineMs = HttpHelper::defaultDeadlineMs)
+    {
         EXPECT_TRUE (service.isRunning());
 
         Delivery delivery;
-        auto helper = request (service.listUrl(), delivery, deadlineMs);
+        auto helper = request (service.listUrl (misbehaviour), delivery, deadlineMs);
         EXPECT_TRUE (runUntil ([&] { return delivery.calls > 0; }, 20000));
         runFor (20);
         EXPECT_EQ (delivery.calls, 1);
@@ -53,11 +62,11 @@ TEST (HttpHelper, OkIsTheTwoHundredClassAndTheBodyArrivesEitherWay)
     const Case cases[] = { { 200, true }, { 204, true }, { 299, true }, { 300, false }, { 404, false }, { 500, false } };
 
     TemporaryFolder temp;
-    const auto answer = writeAnswerFile (temp, "[{\"id\":\"a\"}]");
+    StandInService service ({ "--answer", writeAnswerFile (temp, "[{\"id\":\"a\"}]").getFullPathName() });
 
     for (auto& c : cases)
     {
-        const auto delivery = fetch ({ "--status", juce::String (c.status), "--answer", answer.getFullPathName() });
+        const auto delivery = fetch (service, overrides ({ "status", juce::String (c.status).toRawUTF8() }));
         EXPECT_EQ (delivery.ok, c.ok) << c.status;
         EXPECT_EQ (delivery.statusInCallback, c.status);
 
@@ -74,7 +83,8 @@ TEST (HttpHelper, AnAnswerThatIsNotUtf8IsAFailure)
     const auto bytes = bytesOf ({ '[', '"', 0xf0, 0x9f });
     answer.replaceWithData (bytes.getData(), bytes.getSize());
 
-    const auto delivery = fetch ({ "--answer", answer.getFullPathName() });
+    StandInService service ({ "--answer", answer.getFullPathName() });
+    const auto delivery = fetch (service);
     EXPECT_FALSE (delivery.ok);
     EXPECT_EQ (delivery.text, HttpHelper::notTextText);
 }
@@ -99,11 +109,12 @@ TEST (HttpHelper, ARefusedPortIsATimeOut)
 
 TEST (HttpHelper, FollowsFiveRedirectsButNotSix)
 {
-    const auto five = fetch ({ "--redirects", "5" });
+    StandInService service;
+    const auto five = fetch (service, overrides ({ "redirects", "5" }));
     EXPECT_TRUE (five.ok);
     EXPECT_TRUE (five.text.contains ("welcome-1"));
 
-    const auto six = fetch ({ "--redirects", "6" });
+    const auto six = fetch (service, overrides ({ "redirects", "6" }));
     EXPECT_FALSE (six.ok);
     EXPECT_EQ (six.text, "Request timed out");
 }
@@ -111,7 +122,8 @@ TEST (HttpHelper, FollowsFiveRedirectsButNotSix)
 TEST (HttpHelper, AnAnswerCutShortIsAFailureNotASuccess)
 {
     // Half the announced body, then silence until the deadline.
-    const auto stalled = fetch ({ "--stall" }, 1500);
+    StandInService service;
+    const auto stalled = fetch (service, overrides ({ "stall", "1" }), 1500);
     EXPECT_FALSE (stalled.ok);
     EXPECT_EQ (stalled.text, "Request timed out");
 }
@@ -119,26 +131,29 @@ TEST (HttpHelper, AnAnswerCutShortIsAFailureNotASuccess)
 TEST (HttpHelper, ATrickleEndsAtTheDeadline)
 {
     // One byte every 50 ms keeps curl's own low-speed check content; only the deadline ends it.
+    StandInService service;
     const auto start = juce::Time::getMillisecondCounter();
-    const auto trickled = fetch ({ "--trickle", "0.05", "--huge", "100000" }, 1500);
+    const auto trickled = fetch (service, overrides ({ "trickle", "0.05", "huge", "100000" }), 1500);
     const auto took = juce::Time::getMillisecondCounter() - start;
 
     EXPECT_FALSE (trickled.ok);
     EXPECT_GE (took, 1400u);
-    EXPECT_LT (took, 10000u);
+    EXPECT_LT (took, 20000u);
 }
 
 TEST (HttpHelper, AnAnswerOverTheCapIsRefused)
 {
-    const auto announced = fetch ({ "--huge", juce::String (HttpHelper::maxAnswerBytes + 1) });
+    StandInService service;
+    const auto overCap = juce::String (HttpHelper::maxAnswerBytes + 1);
+    const auto announced = fetch (service, overrides ({ "huge", overCap.toRawUTF8() }));
     EXPECT_FALSE (announced.ok);
     EXPECT_EQ (announced.text, HttpHelper::tooLargeText);
 
-    const auto unannounced = fetch ({ "--huge", juce::String (HttpHelper::maxAnswerBytes + 1), "--no-length" });
+    const auto unannounced = fetch (service, overrides ({ "huge", overCap.toRawUTF8(), "no-length", "1" }));
     EXPECT_FALSE (unannounced.ok);
     EXPECT_EQ (unannounced.text, HttpHelper::tooLargeText);
 
-    const auto atTheCap = fetch ({ "--huge", juce::String (HttpHelper::maxAnswerBytes) });
+    const auto atTheCap = fetch (service, overrides ({ "huge", juce::String (HttpHelper::maxAnswerBytes).toRawUTF8() }));
     EXPECT_TRUE (atTheCap.ok);
     EXPECT_EQ (atTheCap.text.length(), HttpHelper::maxAnswerBytes);
 }

@@ -13,12 +13,13 @@ namespace NotificationTestSupport
 {
     using namespace ZelkAudio::PluginNotifications;
 
-    /** A fresh folder under the system's temporary folder, removed with everything in it. */
+    /** A fresh folder under the system's temporary folder, removed with everything in it. The name is unique
+        across processes: ctest runs tests side by side. */
     struct TemporaryFolder
     {
         TemporaryFolder()
             : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("hush-notifications-test", {}, false))
+                          .getChildFile ("hush-notifications-test-" + juce::Uuid().toString()))
         {
             folder.createDirectory();
         }
@@ -103,7 +104,8 @@ namespace NotificationTestSupport
             portFile = folder.folder.getChildFile ("port");
             logFile = folder.folder.getChildFile ("requests.log");
 
-            juce::StringArray command { "python3", HUSH_NOTIFICATION_SERVICE_SCRIPT,
+            // -I -S: no user site or environment to read, which starts faster on a busy machine.
+            juce::StringArray command { "python3", "-I", "-S", HUSH_NOTIFICATION_SERVICE_SCRIPT,
                                         "--port", "0",
                                         "--port-file", portFile.getFullPathName(),
                                         "--log", logFile.getFullPathName() };
@@ -112,7 +114,8 @@ namespace NotificationTestSupport
             if (! process.start (command, 0))
                 return;
 
-            const auto end = juce::Time::getMillisecondCounter() + 10000;
+            // Generous: with every core busy (ctest runs tests side by side) Python took 12 s to start.
+            const auto end = juce::Time::getMillisecondCounter() + 60000;
             while (! portFile.existsAsFile() && juce::Time::getMillisecondCounter() < end && process.isRunning())
                 juce::Thread::sleep (10);
 
@@ -128,6 +131,12 @@ namespace NotificationTestSupport
 
         juce::String baseUrl() const { return "http://127.0.0.1:" + juce::String (port); }
         juce::URL listUrl() const { return juce::URL (baseUrl() + "/listNotifications"); }
+
+        /** The list address with per-request misbehaviours, e.g. { "status", "404" }. */
+        juce::URL listUrl (const juce::StringPairArray& overrides) const
+        {
+            return listUrl().withParameters (overrides);
+        }
 
         /** The requests the stand-in saw, one parsed JSON object each. */
         juce::Array<juce::var> requests() const

@@ -89,9 +89,14 @@ TEST (ServiceAnswer, TextBeyondTheBasicPlaneSurvivesTheCache)
 
 TEST (ServiceAnswer, ASecondParseOfTheSameAnswerIsTheSameRecord)
 {
-    const juce::String text = R"([{"id": "a", "publicationTime": 1.7e12, "title": "x", "metaJson": {"k": [1, 2]}}])";
+    const juce::String text = R"([{"id": "a", "publicationTime": 1.7e12, "title": "x", "metaJson": {"k": [1, 2]},
+                                    "score": 8500000001.56e-13}])";
     const auto first = ServiceAnswer::parse (text);
     const auto second = ServiceAnswer::parse (text);
 
     EXPECT_EQ (serialiseNotification ((*first)[0]), serialiseNotification ((*second)[0]));
+
+    // And the cache gives back exactly the record it was given, also for a number JUCE writes with lost digits.
+    const auto record = serialiseNotification ((*first)[0]);
+    EXPECT_EQ (serialiseNotification (decodeSyncRecord (record)), record);
 }
