@@ -10,6 +10,38 @@ namespace ZelkAudio
     MouseReactiveUiNames::~MouseReactiveUiNames()
     {
         stopTimer();
+
+        // The controls usually outlive this overlay (they belong to the editor, the overlay to a panel): leave
+        // nothing of it in their callback lists.
+        for (int i = 0; i < callbackHolders.size(); ++i)
+        {
+            if (callbackHolderWatchers.getReference (i) == nullptr)
+                continue;
+
+            callbackHolders[i]->hoverCallbacks.removeIf ([this] (const auto& callback)
+            {
+                const auto* forwarder = callback.template target<HoverForwarder>();
+                return forwarder != nullptr && forwarder->owner == this;
+            });
+        }
+    }
+
+    void MouseReactiveUiNames::HoverForwarder::operator() (bool isOver) const
+    {
+        // A control the overlay could not watch may still call after the overlay is gone.
+        if (overlay != nullptr)
+            overlay->hoverChanged (control, isOver);
+    }
+
+    void MouseReactiveUiNames::appendHoverCallback (ThreadSafeComponent* control)
+    {
+        control->hoverCallbacks.add (HoverForwarder { SafePointer<MouseReactiveUiNames> (this), this, control });
+
+        if (auto* asComponent = dynamic_cast<juce::Component*> (control))
+        {
+            callbackHolders.add (control);
+            callbackHolderWatchers.add (asComponent);
+        }
     }
 
     void MouseReactiveUiNames::addComponent (ThreadSafeComponent* component,
@@ -20,20 +52,8 @@ namespace ZelkAudio
         if (component == nullptr)
             return;
 
-        // The controls usually outlive this overlay (they belong to the editor, the overlay to a panel), so their
-        // callbacks must find out when it is gone.
-        const SafePointer<MouseReactiveUiNames> overlay (this);
-        const auto makeHoverCallback = [overlay] (const ThreadSafeComponent* control)
-        {
-            return [overlay, control] (bool isOver)
-            {
-                if (overlay != nullptr)
-                    overlay->hoverChanged (control, isOver);
-            };
-        };
-
         if (reactToHover)
-            component->hoverCallbacks.add (makeHoverCallback (component));
+            appendHoverCallback (component);
 
         components.add (component);
         auto* asComponent = dynamic_cast<juce::Component*> (component);
@@ -48,7 +68,7 @@ namespace ZelkAudio
             groupMembers.add ({ component, member });
 
             if (reactToHover)
-                member->hoverCallbacks.add (makeHoverCallback (member));
+                appendHoverCallback (member);
         }
 
         names.add (name.isEmpty() ? component->getNameThreadSafe() : name);

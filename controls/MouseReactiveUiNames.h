@@ -46,6 +46,18 @@ namespace ZelkAudio
         juce::Colour disabledColour { 0x99000000 };
 
     private:
+        /** The hover callback this overlay appends to a control; recognisable by its type and owner, so the
+            overlay can take it back. */
+        struct HoverForwarder
+        {
+            SafePointer<MouseReactiveUiNames> overlay;
+            const MouseReactiveUiNames* owner;
+            const ThreadSafeComponent* control;
+
+            void operator() (bool isOver) const;
+        };
+
+        void appendHoverCallback (ThreadSafeComponent* control);
         int findEntry (const ThreadSafeComponent* component) const;
         void hoverChanged (const ThreadSafeComponent* component, bool isOver);
 
@@ -61,6 +73,9 @@ namespace ZelkAudio
         juce::Array<float> hoverAmounts;
         juce::Array<bool> hoverTargets;
         juce::Array<bool> fading;
+        // Every control given a hover callback, watched, so the destructor takes the callbacks off live ones only.
+        juce::Array<ThreadSafeComponent*> callbackHolders;
+        juce::Array<juce::Component::SafePointer<juce::Component>> callbackHolderWatchers;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MouseReactiveUiNames)
     };

@@ -48,6 +48,13 @@ PluginLogo::~PluginLogo()
     masterReference.clear();
 }
 
+void PluginLogo::setNotificationConfig (const ZelkAudio::PluginNotifications::Config& config)
+{
+    notificationConfig = config;
+    // The notification client, once it exists, is made here, and only from a valid configuration: an invalid one
+    // (no service address in this build, for one) leaves the logo opening the manual.
+}
+
 void PluginLogo::setSystemOpener (std::unique_ptr<ZelkAudio::SystemOpener> opener)
 {
     systemOpener = std::move (opener);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notifications/Config.h"
 #include "platform/SystemOpener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 /** The product's logo in the editor, drawn from three drawings (normal, hover, pressed). A click runs onClick when
     set and otherwise writes the embedded manual into the user's data folder and opens it. The main panel shows it;
@@ -34,6 +36,15 @@ public:
     /** Where openManual writes the manual. */
     juce::File getManualFile() const;
 
+    /** The configuration of the notification client. The logo makes its client from it only when it is valid
+        (Config::isValid); until then, and always with an invalid one, a click opens the manual. */
+    void setNotificationConfig (const ZelkAudio::PluginNotifications::Config& config);
+    /** The configuration last given, if any. */
+    const std::optional<ZelkAudio::PluginNotifications::Config>& getNotificationConfig() const noexcept
+    {
+        return notificationConfig;
+    }
+
     /** Replaces the way documents reach the desktop (tests pass a fake). */
     void setSystemOpener (std::unique_ptr<ZelkAudio::SystemOpener> opener);
 
@@ -54,6 +65,7 @@ private:
     std::unique_ptr<juce::Drawable> drawables[3];
     juce::Rectangle<float> drawArea;
     std::unique_ptr<ZelkAudio::SystemOpener> systemOpener;
+    std::optional<ZelkAudio::PluginNotifications::Config> notificationConfig;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginLogo)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginLogo)

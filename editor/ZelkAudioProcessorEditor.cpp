@@ -186,6 +186,8 @@ void ZelkAudioProcessorEditor::layoutOverlays()
     if (windowSizePage != nullptr)
     {
         windowSizePage->setBounds (getLocalBounds());
+        // Above everything a product keeps on top of its panel (the preset bar, notifications).
+        windowSizePage->setAlwaysOnTop (true);
         windowSizePage->toFront (false);
     }
 }

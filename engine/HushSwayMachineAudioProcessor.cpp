@@ -1,7 +1,7 @@
 #include "HushSwayMachineAudioProcessor.h"
 
-#include "editor/ZelkAudioProcessorEditor.h"
 #include "engine/gen/GenWrapper.h"
+#include "panel/HushSwayMachineAudioProcessorEditor.h"
 
 HushSwayMachineAudioProcessor::HushSwayMachineAudioProcessor()
     : ZelkAudioProcessor (false, nullptr, juce::String())
@@ -40,8 +40,7 @@ void HushSwayMachineAudioProcessor::genOutputCallback (int outputIndex, juce::Au
 
 juce::AudioProcessorEditor* HushSwayMachineAudioProcessor::createEditor()
 {
-    // Until the product has its own panel, the editor base shows the generic one.
-    return new ZelkAudioProcessorEditor (*this, nullptr);
+    return new HushSwayMachineAudioProcessorEditor (*this);
 }
 
 bool HushSwayMachineAudioProcessor::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layouts) const

@@ -209,3 +209,30 @@ TEST_F (NamesFixture, OverlayAndControlsMayBeDestroyedInEitherOrder)
         EXPECT_EQ (inkNear ({ 150, 100 }), juce::Colour (0xffffffff));
     }
 }
+
+TEST_F (NamesFixture, AGoneOverlayTakesItsCallbacksOffTheControls)
+{
+    // Someone else's callback stays where it is.
+    int othersCalls = 0;
+    knob.hoverCallbacks.add ([&othersCalls] (bool) { ++othersCalls; });
+
+    auto overlay = std::make_unique<MouseReactiveUiNames>();
+    overlay->addComponent (&knob, {}, true, { &timeMode, &speed });
+    overlay->addComponent (&speed, {}, true, {});
+    names.addComponent (&speed, {}, true, {});
+    ASSERT_EQ (knob.hoverCallbacks.size(), 2);
+    ASSERT_EQ (speed.hoverCallbacks.size(), 3);
+
+    overlay.reset();
+
+    EXPECT_EQ (knob.hoverCallbacks.size(), 1);
+    EXPECT_EQ (timeMode.hoverCallbacks.size(), 0);
+    EXPECT_EQ (speed.hoverCallbacks.size(), 1) << "the surviving overlay keeps its own";
+
+    hover (knob, true);
+    EXPECT_EQ (othersCalls, 1);
+    hover (speed, true);
+    EXPECT_EQ (names.getHoverAmount (&speed), 0.0f);
+    ticksUntilSettled();
+    EXPECT_EQ (names.getHoverAmount (&speed), 1.0f);
+}

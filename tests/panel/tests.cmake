@@ -1,3 +1,11 @@
+# Tests of the product editor and its main panel.
+target_sources(hush_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/DesignCanvasTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PanelControlsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PanelLayoutTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PanelWiringTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProductEditorTest.cpp)
+
 # Tests of the main panel's own controls and looks.
 target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PanelArtworkTest.cpp

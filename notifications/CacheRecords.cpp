@@ -1,0 +1,61 @@
+#include "notifications/CacheRecords.h"
+#include "notifications/SafeJson.h"
+
+namespace ZelkAudio::PluginNotifications
+{
+    namespace
+    {
+        constexpr size_t lengthBytes = 8;
+    }
+
+    juce::MemoryBlock serialiseNotification (const Notification& notification)
+    {
+        const auto text = juce::JSON::toString (notification.json);
+        return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+    }
+
+    Notification decodeSyncRecord (const juce::MemoryBlock& record)
+    {
+        const auto text = textFromUTF8 (record.getData(), record.getSize());
+        return text ? Notification (parseShallowJson (*text)) : Notification();
+    }
+
+    juce::Array<juce::MemoryBlock> splitRecords (const juce::MemoryBlock& fileBytes)
+    {
+        juce::Array<juce::MemoryBlock> records;
+        const auto* bytes = static_cast<const juce::uint8*> (fileBytes.getData());
+        const size_t size = fileBytes.getSize();
+        size_t position = 0;
+
+        while (size - position >= lengthBytes)
+        {
+            juce::uint64 length = 0;
+            for (size_t i = 0; i < lengthBytes; ++i)
+                length |= (juce::uint64) bytes[position + i] << (8 * i);
+
+            position += lengthBytes;
+
+            // Compared with what is left, never added to the position first: a length near 2^64 would wrap.
+            if (length > (juce::uint64) (size - position))
+                break;
+
+            records.add (juce::MemoryBlock (bytes + position, (size_t) length));
+            position += (size_t) length;
+        }
+
+        return records;
+    }
+
+    juce::MemoryBlock joinRecords (const juce::Array<juce::MemoryBlock>& records)
+    {
+        juce::MemoryOutputStream out;
+
+        for (auto& record : records)
+        {
+            out.writeInt64 ((juce::int64) record.getSize());
+            out.write (record.getData(), record.getSize());
+        }
+
+        return out.getMemoryBlock();
+    }
+}

@@ -1,0 +1,12 @@
+# The notification client: the web request, the two cache files, the cache worker and the manager.
+target_sources(HushSwayMachine PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/Config.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HttpHelper.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Notification.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SafeJson.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ServiceAnswer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CacheRecords.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CacheFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LocalFilter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LocalSync.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NotificationManager.cpp)

@@ -1,0 +1,210 @@
+// The main panel's painting and its layout on the design canvas.
+
+#include "HushSwayMachineUI.h"
+
+#include "controls/EmbeddedFonts.h"
+#include "panel/DesignCanvas.h"
+
+namespace HushSwayMachineUI
+{
+    namespace
+    {
+        using Index = PanelControls;
+
+        struct DesignRect
+        {
+            int x, y, w, h;
+        };
+
+        // Maker and product logo: proportions of the panel, with the height from the logo animation's aspect.
+        constexpr float fallbackLogoAspect = 0.666f;
+
+        float logoAspect (const ZelkLogo& logo)
+        {
+            const auto& frames = logo.getFrames();
+
+            if (frames.isEmpty() || ! frames.getReference (0).isValid() || frames.getReference (0).getWidth() <= 0)
+                return fallbackLogoAspect;
+
+            const auto& first = frames.getReference (0);
+            return (float) first.getHeight() / (float) first.getWidth();
+        }
+
+        juce::Rectangle<int> proportionalBounds (float x, float y, float w, float aspect, int panelWidth, int panelHeight)
+        {
+            const float width = w * (float) panelWidth;
+            return { (int) (x * (float) panelWidth), (int) (y * (float) panelHeight), (int) width, (int) (aspect * width) };
+        }
+    }
+
+    void UI::paint (juce::Graphics& g)
+    {
+        g.fillAll (juce::Colour (0xff1a1a1a));
+
+        if (backgroundImage.isValid())
+            g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
+    }
+
+    void UI::resized()
+    {
+        const DesignCanvas canvas { getWidth(), getHeight() };
+
+        const int sectionWidth = canvas.x (1045);
+        const int sectionHeight = canvas.y (235);
+        toneControlSection.setBounds (canvas.x (291), getY() + getHeight() - sectionHeight, sectionWidth, sectionHeight);
+
+        toneControlSection.darkLAF.thumbEndMargin = canvas.thumbEndMargin();
+        toneControlSection.brightLAF.thumbEndMargin = canvas.thumbEndMargin();
+
+        scopeDisplay.setBounds (canvas.rect (586, 148, 456, 272));
+
+        if (auto* info = scopeDisplay.channelInfo)
+        {
+            const juce::ScopedLock lock (info->bufferLock);
+
+            for (auto* channel : info->channels)
+                channel->lineThickness.store (0.005f * (float) getHeight());
+        }
+
+        layOutChildren();
+        layOutLogos();
+        placeNames();
+
+        const juce::Point<int> section = toneControlSection.getPosition();
+        toneControlSection.saturateIconBounds = canvas.rectExact (408, 563, 20, 30).translated ((float) -section.x,
+                                                                                                (float) -section.y);
+        toneControlSection.noiseIconBounds = canvas.rectExact (525, 569, 24, 23).translated ((float) -section.x,
+                                                                                             (float) -section.y);
+
+        if (controlsError != nullptr)
+            controlsError->setBounds (scopeDisplay.getBounds());
+    }
+
+    void UI::layOutChildren()
+    {
+        const DesignCanvas canvas { getWidth(), getHeight() };
+        const juce::Point<int> section = toneControlSection.getPosition();
+
+        const auto place = [&] (juce::Component& child, DesignRect r)
+        {
+            child.setBounds (canvas.rect (r.x, r.y, r.w, r.h));
+        };
+
+        // Children of the tone section: the position in its coordinates, the size as on the panel.
+        const auto placeInSection = [&] (juce::Component& child, DesignRect r)
+        {
+            child.setBounds (canvas.rect (r.x, r.y, r.w, r.h) - section);
+        };
+
+        place (*sliders[Index::warbleSlider], { 345, 195, 228, 228 });
+        place (*sliders[Index::flutterSlider], { 1056, 195, 228, 228 });
+        place (warbleNames, { 253, 405, 136, 44 });
+        place (flutterNames, { 1160, 129, 138, 42 });
+        place (flutterTypeList, { 1318, 90, 285, 235 });
+        place (instabilityTypeGroup, { 337, 103, 180, 79 });
+        place (*sliders[Index::warbleSpeedTimeSlider], { 80, 353, 134, 134 });
+        place (*sliders[Index::warbleSpeedSyncSlider], { 80, 353, 134, 134 });
+        place (*sliders[Index::flutterSpeedTimeSlider], { 1413, 353, 134, 134 });
+        place (*sliders[Index::flutterSpeedSyncSlider], { 1413, 353, 134, 134 });
+
+        instabilitySliderLAF.thumbEndMargin = canvas.thumbEndMargin();
+        intensitySliderLAF.thumbEndMargin = canvas.thumbEndMargin();
+
+        place (*sliders[Index::instabilitySlider], { 43, 131, 280, 20 });
+        place (*sliders[Index::warbleWidthSlider], { 43, 266, 280, 20 });
+        placeInSection (*sliders[Index::darkSlider], { 583, 512, 360, 46 });
+        placeInSection (*sliders[Index::brightSlider], { 583, 595, 360, 46 });
+        placeInSection (*sliders[Index::saturateSlider], { 338, 502, 82, 82 });
+        placeInSection (*sliders[Index::noiseSlider], { 456, 502, 82, 82 });
+        placeInSection (*sliders[Index::widthSlider], { 1091, 502, 82, 82 });
+        placeInSection (*sliders[Index::volumeSlider], { 1209, 502, 82, 82 });
+        place (*sliders[Index::intensitySlider], { 585, 108, 391, 21 });
+        place (*buttons[Index::warbleTimeModeButton], { 66, 541, 155, 37 });
+        place (*buttons[Index::flutterTimeModeButton], { 1398, 541, 155, 37 });
+        place (*labels[Index::warbleSlider], { 428, 377, 58, 34 });
+        place (*labels[Index::flutterSlider], { 1139, 377, 58, 34 });
+        place (*labels[Index::warbleSpeedTimeSlider], { 99, 501, 95, 35 });
+        place (*labels[Index::warbleSpeedSyncSlider], { 99, 501, 95, 35 });
+        place (*labels[Index::flutterSpeedTimeSlider], { 1432, 501, 95, 35 });
+        place (*labels[Index::flutterSpeedSyncSlider], { 1432, 501, 95, 35 });
+        place (*labels[Index::instabilitySlider], { 58, 155, 58, 34 });
+        place (*labels[Index::warbleWidthSlider], { 58, 289, 58, 34 });
+        place (*labels[Index::intensitySlider], { 984, 99, 58, 34 });
+        placeInSection (*labels[Index::darkSlider], { 953, 518, 89, 35 });
+        placeInSection (*labels[Index::brightSlider], { 953, 598, 89, 35 });
+        placeInSection (*labels[Index::saturateSlider], { 350, 597, 58, 34 });
+        placeInSection (*labels[Index::noiseSlider], { 468, 597, 58, 34 });
+        placeInSection (*labels[Index::widthSlider], { 1103, 597, 58, 34 });
+        placeInSection (*labels[Index::volumeSlider], { 1201, 597, 98, 34 });
+    }
+
+    void UI::layOutLogos()
+    {
+        const float aspect = logoAspect (makerLogo);
+        makerLogo.setBounds (proportionalBounds (-0.01f, -0.035f, 0.11f, aspect, getWidth(), getHeight()));
+        productLogo.setBounds (proportionalBounds (0.935f, 0.015f, 0.053f, aspect, getWidth(), getHeight()));
+    }
+
+    void UI::placeNames()
+    {
+        const int width = getWidth(), height = getHeight();
+        const DesignCanvas canvas { width, height };
+
+        auto font14 = ZelkAudio::getNameFont(), font16 = ZelkAudio::getNameFont(), font18 = ZelkAudio::getNameFont();
+        font14.setHeight (canvas.fontHeight (14));
+        font16.setHeight (canvas.fontHeight (16));
+        font18.setHeight (canvas.fontHeight (18));
+
+        for (auto* overlay : { &hoverNames, &timeSyncNames, &msNames, &percentNames })
+            overlay->setBounds (0, 0, width, height);
+
+        const auto slider = [this] (int index) { return sliders[index]; };
+        const auto centre = [&] (DesignRect r) { return canvas.centre (r.x, r.y, r.w, r.h); };
+        const juce::Point<int> section = toneControlSection.getPosition();
+        const auto centreInSection = [&] (DesignRect r) { return centre (r) - section; };
+
+        hoverNames.setNamePlacement (slider (Index::instabilitySlider), centre ({ 47, 110, 220, 18 }), font18);
+        hoverNames.setNamePlacement (slider (Index::warbleWidthSlider), centre ({ 53, 245, 239, 18 }), font18);
+        timeSyncNames.setNamePlacement (slider (Index::warbleSpeedSyncSlider), centre ({ 51, 600, 189, 12 }), font18);
+        timeSyncNames.setNamePlacement (slider (Index::flutterSpeedSyncSlider), centre ({ 1384, 600, 189, 12 }), font18);
+        percentNames.setNamePlacement (slider (Index::instabilitySlider), centre ({ 110, 162, 37, 25 }), font18);
+        percentNames.setNamePlacement (slider (Index::warbleWidthSlider), centre ({ 110, 298, 37, 25 }), font18);
+        percentNames.setNamePlacement (slider (Index::warbleSlider), centre ({ 480, 386, 37, 20 }), font18);
+        percentNames.setNamePlacement (slider (Index::flutterSlider), centre ({ 1190, 386, 43, 20 }), font18);
+        percentNames.setNamePlacement (slider (Index::intensitySlider), centre ({ 1036, 108, 34, 25 }), font18);
+
+        // A time knob hidden by sync mode takes its "ms" sign with it, far outside the panel.
+        const auto placeMs = [&] (int index, DesignRect r)
+        {
+            if (slider (index)->isVisible())
+            {
+                msNames.setNamePlacement (slider (index), centre (r), font18);
+            }
+            else
+            {
+                juce::Font hidden;
+                hidden.setHeight (0.0f);
+                msNames.setNamePlacement (slider (index), centre ({ -1000, -1000, 3, 3 }), hidden);
+            }
+        };
+
+        placeMs (Index::warbleSpeedTimeSlider, { 193, 498, 43, 43 });
+        placeMs (Index::flutterSpeedTimeSlider, { 1526, 498, 43, 43 });
+
+        auto& names = toneControlSection.names;
+        names.setNamePlacement (slider (Index::saturateSlider), centreInSection ({ 316, 484, 123, 16 }), font14);
+        names.setNamePlacement (slider (Index::noiseSlider), centreInSection ({ 456, 484, 79, 16 }), font14);
+        names.setNamePlacement (slider (Index::darkSlider), centreInSection ({ 578, 496, 120, 16 }), font14);
+        names.setNamePlacement (slider (Index::brightSlider), centreInSection ({ 593, 574, 120, 16 }), font14);
+        names.setNamePlacement (slider (Index::widthSlider), centreInSection ({ 1075, 484, 112, 16 }), font14);
+        names.setNamePlacement (slider (Index::volumeSlider), centreInSection ({ 1193, 484, 124, 16 }), font14);
+
+        auto& units = toneControlSection.units;
+        units.setNamePlacement (slider (Index::saturateSlider), centreInSection ({ 412, 595, 16, 49 }), font16);
+        units.setNamePlacement (slider (Index::noiseSlider), centreInSection ({ 532, 595, 16, 49 }), font16);
+        units.setNamePlacement (slider (Index::darkSlider), centreInSection ({ 1044, 513, 16, 49 }), font16);
+        units.setNamePlacement (slider (Index::brightSlider), centreInSection ({ 1044, 595, 16, 49 }), font16);
+        units.setNamePlacement (slider (Index::widthSlider), centreInSection ({ 1163, 595, 16, 49 }), font16);
+        units.setNamePlacement (slider (Index::volumeSlider), centreInSection ({ 1303, 595, 16, 49 }), font16);
+    }
+}

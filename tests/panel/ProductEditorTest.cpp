@@ -1,0 +1,123 @@
+// The product editor: what createEditor makes, its base size, the preset bar's place in the top band, the bar
+// surviving the editor, and the window-size page opened from the maker logo.
+
+#include "tests/editor/EditorTestSupport.h"
+
+#include "panel/HushSwayMachineAudioProcessorEditor.h"
+#include "presets/ZelkPresets.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace hush::test;
+
+namespace
+{
+    struct ProductEditorFixture : ::testing::Test
+    {
+        ScopedTemporaryHome home;
+        HushSwayMachineAudioProcessor processor;
+
+        std::unique_ptr<HushSwayMachineAudioProcessorEditor> open()
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+            auto* product = dynamic_cast<HushSwayMachineAudioProcessorEditor*> (editor.get());
+            EXPECT_NE (product, nullptr);
+            editor.release();
+            return std::unique_ptr<HushSwayMachineAudioProcessorEditor> (product);
+        }
+    };
+}
+
+TEST_F (ProductEditorFixture, CreateEditorMakesTheProductEditorWithThePanelAndTheBarOnTop)
+{
+    auto editor = open();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (processor.hasEditor());
+
+    EXPECT_EQ (editor->getBaseSize(), std::make_pair (786, 320));
+    EXPECT_EQ (editor->presetBar, processor.presets.get());
+    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->mainPanel), 0);
+    EXPECT_GT (editor->getIndexOfChildComponent (editor->presetBar), 0);
+    EXPECT_FLOAT_EQ (editor->presetBar->backgroundAlpha, 0.9f);
+    EXPECT_TRUE (editor->mainPanel.controlsCheck().wasOk());
+
+    // The window handler sizes the editor at 100 % a moment after it opens.
+    ASSERT_TRUE (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }));
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 786, 320));
+    EXPECT_EQ (editor->mainPanel.getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (editor->getBaseSize(), std::make_pair (786, 320)) << "whatever the current size";
+}
+
+TEST_F (ProductEditorFixture, ThePresetBarSitsCentredInTheTopBand)
+{
+    struct Case
+    {
+        int width, height, band;
+        juce::Rectangle<int> bar;
+    };
+
+    const Case cases[] = {
+        { 786, 320, 29, { 217, 5, 353, 19 } },
+        { 1628, 662, 61, { 448, 10, 732, 41 } },
+        { 1572, 640, 59, { 433, 9, 707, 40 } },
+    };
+
+    auto editor = open();
+
+    for (const auto& c : cases)
+    {
+        const auto placement = HushSwayMachineAudioProcessorEditor::placePresetBar (c.width, c.height);
+        EXPECT_EQ (placement.bandHeight, c.band) << c.width;
+        EXPECT_EQ (placement.bounds, c.bar) << c.width;
+
+        editor->setSize (c.width, c.height);
+        EXPECT_EQ (editor->presetBar->getBounds(), c.bar) << c.width;
+        EXPECT_EQ (editor->presetBar->browserTop, c.band) << c.width;
+        EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
+    }
+}
+
+TEST_F (ProductEditorFixture, ClosingAndReopeningShowsTheSameBarWithItsNameAndMark)
+{
+    auto* bar = processor.presets.get();
+    const auto presets = bar->getPresetFiles();
+    ASSERT_FALSE (presets.isEmpty());
+    ASSERT_TRUE (bar->readPresetFile (presets.getFirst()).wasOk());
+
+    auto editor = open();
+    editor->setSize (786, 320);
+    processor.genWrapper->parameters.getParameter ("warble")->setValueNotifyingHost (0.77f);
+    ASSERT_TRUE (bar->currentPresetModified.load());
+    const auto shownBefore = bar->getDisplayedName();
+    EXPECT_TRUE (shownBefore.endsWith ("*")) << shownBefore;
+
+    editor.reset();
+    EXPECT_EQ (bar->getParentComponent(), nullptr) << "removed, not deleted";
+    bar->backgroundAlpha = 1.0f;
+
+    editor = open();
+    EXPECT_EQ (editor->presetBar, bar);
+    EXPECT_EQ (bar->getParentComponent(), editor.get());
+    EXPECT_EQ (bar->getDisplayedName(), shownBefore);
+    EXPECT_FLOAT_EQ (bar->backgroundAlpha, 0.9f);
+}
+
+TEST_F (ProductEditorFixture, TheMakerLogoOpensTheWindowSizePageAboveTheBar)
+{
+    auto editor = open();
+    editor->setVisible (true);
+    ASSERT_TRUE (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }));
+
+    editor->mainPanel.makerLogo.onClick();
+
+    auto* page = editor->getWindowSizePage();
+    ASSERT_NE (page, nullptr);
+    EXPECT_EQ (page->getBounds(), editor->getLocalBounds());
+    EXPECT_GT (editor->getIndexOfChildComponent (page), editor->getIndexOfChildComponent (editor->presetBar));
+
+    // What a click at the bar's place reaches: the page, not the bar.
+    const auto barCentre = editor->presetBar->getBounds().getCentre();
+    EXPECT_EQ (editor->getComponentAt (barCentre), page);
+}

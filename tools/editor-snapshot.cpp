@@ -1,0 +1,241 @@
+// Renders the real product editor, without a window, to a PNG: to look at the panel at any size and to make the
+// manual's pictures from what the plug-in really draws.
+
+#include "engine/HushSwayMachineAudioProcessor.h"
+#include "engine/gen/GenWrapper.h"
+#include "panel/HushSwayMachineAudioProcessorEditor.h"
+#include "presets/ZelkPresets.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+
+namespace
+{
+    const char* const usage =
+        "usage: editor-snapshot --out FILE.png [--width W] [--tone off] [--browser] [--preset FILE]\n"
+        "  --width W      editor width in pixels, 315 to 3144 (default 786, 100 %); the height follows the aspect\n"
+        "  --tone off     the tone section switched off (its cover closed)\n"
+        "  --browser      the preset browser open\n"
+        "  --preset FILE  a preset loaded first\n";
+
+    struct UsageError
+    {
+        juce::String message;
+    };
+
+    struct Options
+    {
+        juce::File output;
+        int width = 786;
+        bool toneOff = false;
+        bool browser = false;
+        std::optional<juce::File> preset;
+    };
+
+    Options parseArguments (const juce::StringArray& args)
+    {
+        Options options;
+        const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& arg = args[i];
+            const auto value = [&]
+            {
+                if (i + 1 >= args.size())
+                    throw UsageError { arg + " needs a value" };
+
+                return args[++i];
+            };
+
+            if (arg == "--out")
+            {
+                options.output = cwd.getChildFile (value());
+            }
+            else if (arg == "--width")
+            {
+                const auto text = value().trim();
+                const int width = text.getIntValue();
+
+                if (! text.containsOnly ("0123456789") || text.isEmpty() || width < 315 || width > 3144)
+                    throw UsageError { "--width expects a whole number from 315 to 3144, got '" + text + "'" };
+
+                options.width = width;
+            }
+            else if (arg == "--tone")
+            {
+                if (value() != "off")
+                    throw UsageError { "--tone takes only 'off'" };
+
+                options.toneOff = true;
+            }
+            else if (arg == "--browser")
+            {
+                options.browser = true;
+            }
+            else if (arg == "--preset")
+            {
+                options.preset = cwd.getChildFile (value());
+            }
+            else
+            {
+                throw UsageError { "unknown option '" + arg + "'" };
+            }
+        }
+
+        if (options.output == juce::File())
+            throw UsageError { "--out is required" };
+
+        return options;
+    }
+
+    void dispatchFor (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Audio through the processor at real-time pace with a scope refresh after each block, so the display shows
+        traces as it would on screen. */
+    void runScope (HushSwayMachineAudioProcessor& processor, HushSwayMachineUI::UI& panel)
+    {
+        constexpr double sampleRate = 48000.0;
+        constexpr int blockSize = 800;   // one screen refresh at 60 Hz
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+
+        for (int block = 0; block < 90; ++block)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto sample = (float) (0.25 * std::sin (phase));
+                phase += juce::MathConstants<double>::twoPi * 220.0 / sampleRate;
+                buffer.setSample (0, i, sample);
+                buffer.setSample (1, i, sample);
+            }
+
+            {
+                const juce::ScopedLock lock (processor.getCallbackLock());
+                processor.processBlock (buffer, midi);
+            }
+
+            panel.scopeDisplay.onVBlank();
+            dispatchFor (16);
+        }
+    }
+
+    int run (const Options& options)
+    {
+        HushSwayMachineAudioProcessor processor;
+
+        if (options.preset.has_value())
+            if (const auto loaded = processor.presets->readPresetFile (*options.preset); loaded.failed())
+                throw UsageError { "cannot load preset '" + options.preset->getFullPathName()
+                                   + "': " + loaded.getErrorMessage() };
+
+        if (options.toneOff)
+            if (auto* tone = processor.genWrapper->parameters.getParameter ("tonecontrol"))
+                tone->setValueNotifyingHost (0.0f);
+
+        std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
+        auto* editor = dynamic_cast<HushSwayMachineAudioProcessorEditor*> (created.get());
+
+        if (editor == nullptr)
+            throw UsageError { "the processor did not make the product editor" };
+
+        // The window handler comes a moment after construction and sizes the editor; the size asked for wins.
+        for (int waited = 0; editor->getPluginWindowHandler() == nullptr && waited < 2000; waited += 10)
+            dispatchFor (10);
+
+        const auto [baseWidth, baseHeight] = editor->getBaseSize();
+        const int height = juce::roundToInt ((double) options.width * baseHeight / baseWidth);
+        editor->setSize (options.width, height);
+
+        runScope (processor, editor->mainPanel);
+
+        if (options.browser && editor->presetBar != nullptr)
+            editor->presetBar->showPresetBrowser (true);
+
+        // Cover slides and name fades settle.
+        dispatchFor (400);
+        editor->resized();
+
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        options.output.deleteFile();
+        juce::FileOutputStream stream (options.output);
+
+        if (stream.failedToOpen() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+        {
+            std::cerr << "editor-snapshot: cannot write " << options.output.getFullPathName() << std::endl;
+            return 1;
+        }
+
+        std::cout << options.output.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")"
+                  << std::endl;
+        return 0;
+    }
+
+    /** The plug-in installs presets and remembers its window size under the user's data folder: the tool uses a
+        folder of its own, so nothing the user keeps there is touched. */
+    struct ScratchHome
+    {
+        ScratchHome()
+        {
+            char pattern[] = "/tmp/editor-snapshot-XXXXXX";
+
+            if (const char* made = ::mkdtemp (pattern))
+            {
+                folder = made;
+                ::setenv ("HOME", made, 1);
+            }
+        }
+
+        ~ScratchHome()
+        {
+            if (folder.isNotEmpty())
+                juce::File (folder).deleteRecursively();
+        }
+
+        juce::String folder;
+    };
+}
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        std::cout << usage;
+        return 0;
+    }
+
+    ScratchHome home;
+    int result = 0;
+
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+
+        try
+        {
+            result = run (parseArguments (args));
+        }
+        catch (const UsageError& error)
+        {
+            std::cerr << "editor-snapshot: " << error.message << "\n" << usage;
+            result = 2;
+        }
+    }
+
+    return result;
+}
