@@ -6,64 +6,19 @@
 // shared or virtual machine the speed drifts between runs: interleaving the repetitions lets the floor and the
 // kernel see the same conditions. A "/N" after a name runs the kernel's frame loops N lanes wide (8: AVX-512,
 // 4: AVX2, 2: SSE2), as far as this CPU has them.
-#include "GenRuntime.h"
+#include "BenchSupport.h"
 #include "GenState.h"
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
-#if defined(__SSE__)
- #include <xmmintrin.h>
-#endif
+#include <memory>
 
 namespace
 {
-    constexpr double rate = 48000.0;
-    constexpr int block = 512;
-    constexpr int cycleBlocks = 64;   // input cycles through this many distinct blocks
+    using namespace hush::bench;
+    constexpr double rate = sampleRate;
+    constexpr int block = inputBlock;
+    constexpr int cycleBlocks = inputBlocks;
 
-    // processBlock runs with denormals flushed; measure under the same conditions.
-    struct FlushDenormals
-    {
-#if defined(__SSE__)
-        FlushDenormals() : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040); }
-        ~FlushDenormals() { _mm_setcsr (saved); }
-        unsigned saved;
-#endif
-    };
-
-    struct Input
-    {
-        std::vector<double> left, right;
-
-        Input() : left (std::size_t (block * cycleBlocks)), right (left.size())
-        {
-            std::uint32_t x = 1;
-            for (std::size_t i = 0; i < left.size(); ++i)
-            {
-                x = x * 1103515245u + 12345u;
-                const double hiss = 0.1 * (double ((x >> 8) & 0xFFFF) / 32768.0 - 1.0);
-                left[i] = 0.5 * std::sin (2.0 * M_PI * 220.0 * double (i) / rate) + hiss;
-                right[i] = 0.5 * std::sin (2.0 * M_PI * 331.0 * double (i) / rate) - hiss;
-            }
-        }
-    };
-
-    const Input& input()
-    {
-        static const Input in;
-        return in;
-    }
-
-    void report (benchmark::State& st)
-    {
-        const double frames = double (st.iterations()) * block;
-        st.counters["ns/frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        st.SetItemsProcessed (std::int64_t (frames));
-    }
+    void report (benchmark::State& st) { reportFrames (st, block); }
 
     // The kernel's frame loops run 8 lanes wide with AVX-512, 4 with AVX2, 2 otherwise; lanes limits them, so
     // that one machine can show what the others get.
@@ -120,13 +75,7 @@ namespace
     void BM_Floor (benchmark::State& st)
     {
         FlushDenormals ftz;
-        GenCosineTable table;
-        table.build();
-        GenDelay lines[2];
-        lines[0].reset();
-        lines[1].reset();
-        GenCycle lfo;
-        lfo.reset (rate);
+        Floor floor;
         std::vector<double> out[2];
         for (auto& o : out)
             o.assign (block, 0.0);
@@ -135,18 +84,7 @@ namespace
         int b = 0;
         for (auto _ : st)
         {
-            const double* l = in.left.data() + b * block;
-            const double* r = in.right.data() + b * block;
-            for (int i = 0; i < block; ++i)
-            {
-                const double d = (lfo.frequency (table.data.get(), 1.0) + 1.0) * 600.0;
-                out[0][std::size_t (i)] = lines[0].read (d);
-                out[1][std::size_t (i)] = lines[1].read (d);
-                lines[0].write (l[i]);
-                lines[1].write (r[i]);
-                lines[0].advance();
-                lines[1].advance();
-            }
+            floor.run (in.left.data() + b * block, in.right.data() + b * block, out[0].data(), out[1].data(), block);
             b = (b + 1) % cycleBlocks;
             benchmark::DoNotOptimize (out[0].data());
             benchmark::ClobberMemory();
@@ -204,10 +142,6 @@ namespace
         report (st);
     }
 }
-
-// Repeated, with the minimum reported next to the mean: on a shared machine the least disturbed run is the
-// closest to what the code costs.
-static double smallest (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); }
 
 BENCHMARK (BM_Floor)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 BENCHMARK (BM_KernelDefaults)->Arg (8)->Arg (4)->Arg (2)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);

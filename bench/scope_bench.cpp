@@ -1,7 +1,8 @@
 // The scope's two costs that matter:
-//  - BM_StoreMemory: bytes the capture store holds per plug-in instance at a sample rate (goal: at most 2 MB at
-//    48 kHz). "store_bytes" counts the rings and snapshots; "heap_bytes" is what creating and preparing a whole
-//    capture side took from the heap, measured.
+//  - BM_StoreMemory: bytes the capture store holds per plug-in instance at a sample rate while a display shows it
+//    (goal: at most 2 MB at 48 kHz); with the editor closed there is no store. "store_bytes" counts the rings and
+//    snapshots with a display attached, "closed_store_bytes" without; "heap_bytes" is what creating and preparing a
+//    whole capture side took from the heap with the editor closed, measured.
 //  - BM_Refresh: message-thread time of one screen refresh, a trace-building pass plus the display's paint, with the
 //    display at twice its 456 x 272 base size and 60 refreshes of audio arriving per second (goal: median at most
 //    1 ms). "median_ms", "p99_ms" and "worst_ms" are over the timed refreshes; "pass_median_ms" is the trace-building
@@ -35,7 +36,7 @@ namespace
     void BM_StoreMemory (benchmark::State& state)
     {
         const auto rate = (double) state.range (0);
-        size_t storeBytes = 0, heapBytes = 0;
+        size_t storeBytes = 0, closedStoreBytes = 0, heapBytes = 0;
 
         for (auto _ : state)
         {
@@ -43,11 +44,16 @@ namespace
             auto processor = std::make_unique<Processor>();
             processor->prepare (rate, 512);
             heapBytes = heapInUse() - before;
+            closedStoreBytes = processor->channelInfo.memoryUsage();
+
+            Display display (*processor);
+            display.setBounds (0, 0, 456, 272);
             storeBytes = processor->channelInfo.memoryUsage();
             benchmark::DoNotOptimize (processor.get());
         }
 
         state.counters["store_bytes"] = (double) storeBytes;
+        state.counters["closed_store_bytes"] = (double) closedStoreBytes;
         state.counters["store_MB"] = (double) storeBytes / 1.0e6;
         state.counters["heap_bytes"] = (double) heapBytes;
     }

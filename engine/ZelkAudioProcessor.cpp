@@ -4,44 +4,72 @@
 #include "engine/gen/GenWrapper.h"
 #include "presets/ZelkPresets.h"
 
+#if JUCE_USE_SSE_INTRINSICS
+ #include <xmmintrin.h>
+#endif
+
 namespace
 {
-    // The fourteen transport values in the order of the kernel's play-head table, each falling back to its default
-    // when the host gives none.
-    std::array<double, GenWrapper::numPlayheadFields> transportValues (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
+    // One transport value of the kernel's play-head table, falling back to its default when the host gives none.
+    // Only the values the kernel reads are formed.
+    double transportValue (int field, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
     {
         auto single = [] (double v) { return static_cast<double> (static_cast<float> (v)); };
         auto flag = [] (bool b) { return b ? 1.0 : 0.0; };
 
-        double bpm = 120.0, numerator = 4.0, denominator = 4.0, timeInSamples = 0.0, timeInSeconds = 0.0,
-               editOrigin = 0.0, ppq = 0.0, barStart = 0.0, loopStart = 0.0, loopEnd = 0.0;
-        double frameRate = 24.0 / 1.001;
-        bool playing = false, recording = false, looping = false;
-
-        if (position.hasValue())
+        if (! position.hasValue())
         {
-            if (auto v = position->getBpm())                       bpm = *v;
-            if (auto v = position->getTimeSignature())             { numerator = v->numerator; denominator = v->denominator; }
-            if (auto v = position->getTimeInSamples())             timeInSamples = static_cast<double> (*v);
-            if (auto v = position->getTimeInSeconds())             timeInSeconds = *v;
-            if (auto v = position->getEditOriginTime())            editOrigin = *v;
-            if (auto v = position->getPpqPosition())               ppq = *v;
-            if (auto v = position->getPpqPositionOfLastBarStart()) barStart = *v;
-            if (auto v = position->getFrameRate())                 frameRate = v->getEffectiveRate();
-            if (auto v = position->getLoopPoints())                { loopStart = v->ppqStart; loopEnd = v->ppqEnd; }
-
-            playing = position->getIsPlaying();
-            recording = position->getIsRecording();
-            looping = position->getIsLooping();
+            constexpr double defaults[GenWrapper::numPlayheadFields] = { 120.0, 4.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+                                                                         24.0 / 1.001, 0.0, 0.0, 0.0, 0.0, 0.0 };
+            return single (defaults[field]);
         }
 
-        return { single (bpm), single (numerator), single (denominator), single (timeInSamples), single (timeInSeconds),
-                 single (editOrigin), single (ppq), single (barStart), single (frameRate), flag (playing), flag (recording),
-                 single (loopStart), single (loopEnd), flag (looping) };
+        switch (field)
+        {
+            case 0:  return single (position->getBpm().orFallback (120.0));
+            case 1:  return single (position->getTimeSignature() ? position->getTimeSignature()->numerator : 4);
+            case 2:  return single (position->getTimeSignature() ? position->getTimeSignature()->denominator : 4);
+            case 3:  return single ((double) position->getTimeInSamples().orFallback (0));
+            case 4:  return single (position->getTimeInSeconds().orFallback (0.0));
+            case 5:  return single (position->getEditOriginTime().orFallback (0.0));
+            case 6:  return single (position->getPpqPosition().orFallback (0.0));
+            case 7:  return single (position->getPpqPositionOfLastBarStart().orFallback (0.0));
+            case 8:  return single (position->getFrameRate() ? position->getFrameRate()->getEffectiveRate() : 24.0 / 1.001);
+            case 9:  return flag (position->getIsPlaying());
+            case 10: return flag (position->getIsRecording());
+            case 11: return single (position->getLoopPoints() ? position->getLoopPoints()->ppqStart : 0.0);
+            case 12: return single (position->getLoopPoints() ? position->getLoopPoints()->ppqEnd : 0.0);
+            case 13: return flag (position->getIsLooping());
+            default: return 0.0;
+        }
     }
 }
 
 //==============================================================================
+ZelkAudioProcessor::FlushDenormalsForBlock::FlushDenormalsForBlock() noexcept
+{
+   #if JUCE_USE_SSE_INTRINSICS
+    // Most hosts already run their audio thread this way; writing the control register costs more than reading it.
+    saved = _mm_getcsr();
+    constexpr unsigned int flushToZeroAndDenormalsAreZero = 0x8040;
+    if ((saved & flushToZeroAndDenormalsAreZero) != flushToZeroAndDenormalsAreZero)
+    {
+        _mm_setcsr (saved | flushToZeroAndDenormalsAreZero);
+        restore = true;
+    }
+   #else
+    plain.emplace();
+   #endif
+}
+
+ZelkAudioProcessor::FlushDenormalsForBlock::~FlushDenormalsForBlock() noexcept
+{
+   #if JUCE_USE_SSE_INTRINSICS
+    if (restore)
+        _mm_setcsr (saved);
+   #endif
+}
+
 juce::AudioProcessor::BusesProperties ZelkAudioProcessor::defaultBuses()
 {
     return BusesProperties()
@@ -111,13 +139,14 @@ void ZelkAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     // Sized for every channel a block can carry, so that the input hook never allocates on the audio thread.
     inputCopyChannels = juce::jmax (2, getTotalNumInputChannels(), getTotalNumOutputChannels());
+    inputCopyLength = samplesPerBlock;
     if (inputCopy.getNumChannels() != inputCopyChannels || inputCopy.getNumSamples() != samplesPerBlock)
         inputCopy.setSize (inputCopyChannels, samplesPerBlock);
 }
 
 void ZelkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
+    const FlushDenormalsForBlock noDenormals;
 
     forEachPreparedChunk (buffer, [this] (juce::AudioBuffer<float>& piece) { processPreparedBlock (piece); });
 }
@@ -129,12 +158,13 @@ void ZelkAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer)
 
     writeTransportIntoKernel();
 
+    // Bounded by what prepareToPlay allocated, not by the previous block's length: the copy follows each block.
     const int copyChannels = juce::jmin (buffer.getNumChannels(), inputCopyChannels);
-    const int copyLength = juce::jmin (buffer.getNumSamples(), inputCopy.getNumSamples());
+    const int copyLength = juce::jmin (buffer.getNumSamples(), inputCopyLength);
 
     for (int c = 0; c < buffer.getNumChannels(); ++c)
     {
-        // Same size as the block (never more than was allocated), so the memory is reused.
+        // Never more than was allocated, so the memory is reused.
         inputCopy.setSize (copyChannels, copyLength, false, false, true);
         for (int ch = 0; ch < copyChannels; ++ch)
             inputCopy.copyFrom (ch, 0, buffer, ch, 0, copyLength);
@@ -164,11 +194,12 @@ void ZelkAudioProcessor::writeTransportIntoKernel()
     if (hostPlayHead == nullptr)
         return;
 
-    const auto values = transportValues (hostPlayHead->getPosition());
+    const auto position = hostPlayHead->getPosition();
 
     for (int i = 0; i < GenWrapper::numPlayheadFields && i < genWrapper->playheadIndices.size(); ++i)
         if (const auto k = genWrapper->playheadIndices.getUnchecked (i); k >= 0)
-            genWrapper->setKernelParameter (k, values[(size_t) i]);
+            if (const auto value = transportValue (i, position); genWrapper->getKernelParameter (k) != value)
+                genWrapper->setKernelParameter (k, value);
 }
 
 juce::AudioPlayHead* ZelkAudioProcessor::blockPlayHead() const noexcept

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 class GenWrapper;
 namespace ZelkPresetMenu { class Presets; }
@@ -44,6 +45,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** Restores a state as setStateInformation does, and tells whether it was applied: false when it was refused
+        and nothing changed. */
+    bool restoreState (const void* data, int sizeInBytes);
 
     void updateTrackProperties (const juce::AudioProcessor::TrackProperties&) override {}
     bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layouts) const override;
@@ -90,15 +94,46 @@ private:
         double sampleRate = 44100.0;
     };
 
+    // What a restored session said of a preset that it named but that could not be made current, and what the
+    // preset manager held right after that restore.
+    struct RestoredPreset
+    {
+        juce::String savedPath;
+        bool savedModified = false;
+        juce::String pathAfterRestore;
+        bool modifiedAfterRestore = false;
+    };
+
+    // Flush-to-zero and denormals-are-zero for one block, set only when they are not already on.
+    class FlushDenormalsForBlock
+    {
+    public:
+        FlushDenormalsForBlock() noexcept;
+        ~FlushDenormalsForBlock() noexcept;
+
+    private:
+       #if JUCE_USE_SSE_INTRINSICS
+        unsigned int saved = 0;
+        bool restore = false;
+       #else
+        std::optional<juce::ScopedNoDenormals> plain;
+       #endif
+    };
+
     static BusesProperties defaultBuses();
+    void forgetRestoredPreset();
     void processPreparedBlock (juce::AudioBuffer<float>& buffer);
     void writeTransportIntoKernel();
 
     int preparedBlockSize = 512;
     double preparedSampleRate = 44100.0;
     int inputCopyChannels = 0;
+    int inputCopyLength = 0;
     bool splittingBlock = false;
     OffsetPlayHead offsetPlayHead;
+
+    juce::CriticalSection restoredPresetLock;
+    std::optional<RestoredPreset> restoredPreset;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelkAudioProcessor)
 };

@@ -2,6 +2,7 @@
 
 #include "StateStream.h"
 #include "engine/gen/GenWrapper.h"
+#include "engine/gen/SwitchParameter.h"
 #include "presets/ZelkPresets.h"
 
 #include <cmath>
@@ -86,6 +87,24 @@ namespace
             removeNonFiniteProperties (child);
     }
 
+    // A switch holds 0 or 1; a raw value in between (a hand-edited or foreign state) means the state it is nearer.
+    void settleSwitchValues (juce::ValueTree& parameterTree, juce::AudioProcessorValueTreeState& parameters)
+    {
+        static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+        for (auto child : parameterTree)
+        {
+            const auto& id = child.getProperty (idProperty);
+            const auto& value = child.getProperty (valueProperty);
+
+            if (! id.isString() || ! (value.isDouble() || value.isInt() || value.isInt64() || value.isBool()))
+                continue;
+
+            if (dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (id.toString())) != nullptr)
+                child.setProperty (valueProperty, SwitchParameter::settled (static_cast<float> (value)), nullptr);
+        }
+    }
+
     // A non-finite value would reach the parameter, the kernel and every later save. Such an entry keeps the value
     // the parameter had before the restore began; the rest of the state is still restored.
     void replaceNonFiniteValues (juce::ValueTree& parameterTree, juce::AudioProcessorValueTreeState& parameters)
@@ -118,8 +137,30 @@ void ZelkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::ValueTree root ("ZelkyParamTree");
     juce::ValueTree properties ("ZelkyProperties");
 
-    properties.setProperty ("currentlySelectedPreset", presets->getCurrentPresetFile().getFullPathName(), nullptr);
-    properties.setProperty ("currentlySelectedPresetModified", presets->currentPresetModified.load(), nullptr);
+    auto presetPath = presets->getCurrentPresetFile().getFullPathName();
+    bool presetModified = presets->currentPresetModified.load();
+
+    {
+        // Until the preset manager moves on, a restored session that named a preset it could not load is saved
+        // as it came: a host that saves right after restoring gets the same state back.
+        const juce::ScopedLock lock (restoredPresetLock);
+
+        if (restoredPreset.has_value())
+        {
+            if (presetPath == restoredPreset->pathAfterRestore && presetModified == restoredPreset->modifiedAfterRestore)
+            {
+                presetPath = restoredPreset->savedPath;
+                presetModified = restoredPreset->savedModified;
+            }
+            else
+            {
+                restoredPreset.reset();
+            }
+        }
+    }
+
+    properties.setProperty ("currentlySelectedPreset", presetPath, nullptr);
+    properties.setProperty ("currentlySelectedPresetModified", presetModified, nullptr);
     root.appendChild (properties, nullptr);
 
     // The parameter state's own tree is only brought up to date on a message-thread timer; a copy taken now holds
@@ -135,18 +176,23 @@ void ZelkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool ZelkAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     if (data == nullptr || sizeInBytes <= 0)
-        return;
+        return false;
 
     // JUCE's reader trusts every count in the data and recurses once per level; hostile or corrupt bytes must be
     // refused before it sees them.
     if (StateStream::check (data, (size_t) sizeInBytes) != StateStream::Verdict::ok)
-        return;
+        return false;
 
     auto tree = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);
 
     if (! tree.isValid())
-        return;
+        return false;
 
     const RestoreScope restoreScope;
     auto& parameters = genWrapper->parameters;
@@ -156,17 +202,30 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         replaceNonFiniteValues (parameterTree, parameters);
         removeNonFiniteProperties (parameterTree);
+        settleSwitchValues (parameterTree, parameters);
         return fitsIntoLaterSaves (parameterTree, getParameters().size());
     };
+
+    // Replacing the parameters is the restore, not a change of the current preset: change tracking must not see
+    // it, or a save right after a restore would differ from what was restored.
+    auto replaceParameters = [&] (const juce::ValueTree& restoredParameters, bool modifiedAfterwards)
+    {
+        parameters.replaceState (restoredParameters);
+        presets->currentPresetModified = modifiedAfterwards;
+    };
+
+    const bool modifiedBefore = presets->currentPresetModified.load();
 
     if (! tree.hasType ("ZelkyParamTree"))
     {
         // A bare parameter tree, as the factory presets hold it. Any other tree would become the parameter state
         // and break every later save.
-        if (tree.hasType ("PARAMS") && acceptParameterTree (tree))
-            parameters.replaceState (tree);
+        if (! tree.hasType ("PARAMS") || ! acceptParameterTree (tree))
+            return false;
 
-        return;
+        forgetRestoredPreset();
+        replaceParameters (tree, modifiedBefore);
+        return true;
     }
 
     const auto properties = tree.getChildWithName ("ZelkyProperties");
@@ -174,7 +233,7 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto savedInternals = tree.getChildWithName ("PluginSpecificInternals");
 
     if (params.isValid() && ! acceptParameterTree (params))
-        return;
+        return false;
 
     removeNonFiniteProperties (tree);
 
@@ -182,10 +241,14 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (params.isValid())
     {
+        forgetRestoredPreset();
+        bool modifiedAfterwards = modifiedBefore;
+
         if (properties.isValid() && restoresInProgress == 1)
         {
             const auto path = properties.getProperty ("currentlySelectedPreset").toString();
             const bool savedModified = properties.getProperty ("currentlySelectedPresetModified", false);
+            bool presetLoaded = false;
 
             // The preset goes first and the session's own values are applied over it, so the session sounds as it
             // was saved even when the preset file has changed since, and the preset bar still names the file.
@@ -195,12 +258,19 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
                 presets->loadCurrentStateFromPreset (file, true);
 
                 // A file that turned out not to be a preset leaves the previous current preset, whose flag stays.
-                if (presets->getCurrentPresetFile() == file)
-                    presets->currentPresetModified = savedModified;
+                presetLoaded = presets->getCurrentPresetFile() == file;
+                modifiedAfterwards = presetLoaded ? savedModified : presets->currentPresetModified.load();
+            }
+
+            if (! presetLoaded)
+            {
+                const juce::ScopedLock lock (restoredPresetLock);
+                restoredPreset = RestoredPreset { path, savedModified,
+                                                  presets->getCurrentPresetFile().getFullPathName(), modifiedAfterwards };
             }
         }
 
-        parameters.replaceState (params);
+        replaceParameters (params, modifiedAfterwards);
     }
 
     if (savedInternals.isValid())
@@ -214,4 +284,12 @@ void ZelkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
                 current.setProperty ("value", value, nullptr);
         }
     }
+
+    return true;
+}
+
+void ZelkAudioProcessor::forgetRestoredPreset()
+{
+    const juce::ScopedLock lock (restoredPresetLock);
+    restoredPreset.reset();
 }

@@ -1,5 +1,8 @@
 #include "PresetFile.h"
 
+#include "PresetXmlReader.h"
+#include "engine/StateStream.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -7,95 +10,37 @@ namespace ZelkPresetMenu::PresetFile
 {
     namespace
     {
-        // A preset nests three levels and holds a few dozen elements. JUCE's XML reader recurses once per level
-        // and expands DTD entities without limit, so anything far from that shape is refused before it runs.
-        constexpr int maximumNesting = 8;
-        constexpr int maximumElements = 4096;
+        // A preset nests three levels and holds a few dozen elements with two attributes each.
+        constexpr PresetXmlReader::Limits documentLimits { 8, 4096, 64 };
         // Far more than any kernel has, and small enough that the state restore never refuses what passed here.
         constexpr int maximumValues = 256;
         constexpr int maximumAttributes = 8;
 
-        juce::Result checkShapeBeforeParsing (const juce::String& text)
+        // JUCE turns a value's text into a number with an int exponent that overflows (undefined behaviour) past
+        // nine digits, as in "1e0006148914691". No number a preset holds needs more than a few.
+        bool hasOverlongExponent (const juce::String& text)
         {
-            auto p = text.getCharPointer();
-            int depth = 0, elements = 0;
-
-            auto skipPast = [&p] (const char* terminator)
+            for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
             {
-                const auto length = (int) std::strlen (terminator);
-
-                while (! p.isEmpty() && p.compareUpTo (juce::CharPointer_ASCII (terminator), length) != 0)
-                    ++p;
-
-                if (! p.isEmpty())
-                    p += length;
-            };
-
-            while (! p.isEmpty())
-            {
-                if (*p != '<')
-                {
-                    ++p;
+                if (*p != 'e' && *p != 'E')
                     continue;
-                }
 
-                auto next = p + 1;
+                auto digits = p + 1;
 
-                if (*next == '?')
-                {
-                    skipPast ("?>");
-                }
-                else if (*next == '!')
-                {
-                    if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0)
-                        skipPast ("-->");
-                    else if (p.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
-                        skipPast ("]]>");
-                    else
-                        return juce::Result::fail ("It holds a document type declaration, which presets never have.");
-                }
-                else if (*next == '/')
-                {
-                    --depth;
-                    skipPast (">");
-                }
-                else
-                {
-                    juce::juce_wchar quote = 0, previous = 0;
+                if (*digits == '+' || *digits == '-')
+                    ++digits;
 
-                    for (++p; ! p.isEmpty(); ++p)
-                    {
-                        const auto c = *p;
+                while (*digits == '0')
+                    ++digits;
 
-                        if (quote != 0)
-                        {
-                            if (c == quote)
-                                quote = 0;
-                        }
-                        else if (c == '"' || c == '\'')
-                        {
-                            quote = c;
-                        }
-                        else if (c == '>')
-                        {
-                            break;
-                        }
+                int significant = 0;
 
-                        previous = c;
-                    }
-
-                    if (! p.isEmpty())
-                        ++p;
-
-                    if (++elements > maximumElements)
-                        return juce::Result::fail ("It holds far more elements than a preset.");
-
-                    if (previous != '/' && ++depth > maximumNesting)
-                        return juce::Result::fail ("Its elements are nested far deeper than a preset's.");
-                }
+                for (; digits.isDigit(); ++digits)
+                    if (++significant > 4)
+                        return true;
             }
 
-            return juce::Result::ok();
+            return false;
         }
 
         // Kernel values and host parameter values are flat lists of nodes with a few properties each.
@@ -114,6 +59,9 @@ namespace ZelkPresetMenu::PresetFile
 
                 if (child->getNumChildElements() > 0 || child->getNumAttributes() > maximumAttributes)
                     return juce::Result::fail ("Its <" + child->getTagName() + "> entries are not simple values.");
+
+                if (hasOverlongExponent (child->getStringAttribute ("value")))
+                    return juce::Result::fail ("It holds a value that is no number a preset holds.");
             }
 
             return juce::Result::ok();
@@ -138,6 +86,47 @@ namespace ZelkPresetMenu::PresetFile
 
             return result;
         }
+
+        // Any other well-formed XML would otherwise become the parameter state and be written into every later
+        // save of the session.
+        juce::Result treeFromDocument (const juce::XmlElement& root, juce::ValueTree& tree)
+        {
+            if (root.hasTagName ("PARAMS"))
+            {
+                if (auto check = checkParameters (root); check.failed())
+                    return check;
+
+                tree = juce::ValueTree::fromXml (root);
+                return juce::Result::ok();
+            }
+
+            if (! root.hasTagName ("ZelkyParamTree"))
+                return juce::Result::fail ("It is a <" + root.getTagName() + "> document, not a preset.");
+
+            const auto* params = root.getChildByName ("PARAMS");
+
+            if (params == nullptr)
+                return juce::Result::fail ("It holds no parameter values.");
+
+            if (auto check = checkParameters (*params); check.failed())
+                return check;
+
+            const auto* internals = root.getChildByName ("PluginSpecificInternals");
+
+            if (internals != nullptr)
+                if (auto check = checkValueList (*internals, {}); check.failed())
+                    return check;
+
+            // Only the parts the restore uses are kept. The preset bookkeeping in particular is dropped: applying
+            // a preset must never name another preset to load.
+            tree = juce::ValueTree ("ZelkyParamTree");
+            tree.appendChild (juce::ValueTree::fromXml (*params), nullptr);
+
+            if (internals != nullptr)
+                tree.appendChild (juce::ValueTree::fromXml (*internals), nullptr);
+
+            return juce::Result::ok();
+        }
     }
 
     juce::String extensionFor (const juce::String& productName)
@@ -145,58 +134,35 @@ namespace ZelkPresetMenu::PresetFile
         return "." + productName.removeCharacters (" ").removeCharacters ("-").toLowerCase() + "preset";
     }
 
-    juce::Result parse (const juce::String& text, juce::ValueTree& tree)
+    juce::Result parse (const void* data, std::size_t size, juce::ValueTree& tree)
     {
-        if (auto shape = checkShapeBeforeParsing (text); shape.failed())
-            return shape;
-
-        juce::XmlDocument document (text);
-        const auto root = document.getDocumentElement();
+        juce::String error;
+        const auto root = PresetXmlReader::parse (data, size, documentLimits, error);
 
         if (root == nullptr)
-        {
-            const auto error = document.getLastParseError();
-            return juce::Result::fail ("It is not a readable XML document" + (error.isNotEmpty() ? " (" + error + ")." : juce::String (".")));
-        }
+            return juce::Result::fail (error);
 
-        // Any other well-formed XML would otherwise become the parameter state and be written into every later
-        // save of the session.
-        if (root->hasTagName ("PARAMS"))
-        {
-            if (auto check = checkParameters (*root); check.failed())
-                return check;
+        juce::ValueTree result;
 
-            tree = juce::ValueTree::fromXml (*root);
-            return juce::Result::ok();
-        }
-
-        if (! root->hasTagName ("ZelkyParamTree"))
-            return juce::Result::fail ("It is a <" + root->getTagName() + "> document, not a preset.");
-
-        const auto* params = root->getChildByName ("PARAMS");
-
-        if (params == nullptr)
-            return juce::Result::fail ("It holds no parameter values.");
-
-        if (auto check = checkParameters (*params); check.failed())
+        if (auto check = treeFromDocument (*root, result); check.failed())
             return check;
 
-        const auto* internals = root->getChildByName ("PluginSpecificInternals");
+        // The restore refuses a tree its stream check refuses, for example a value named twice (an attribute and
+        // its base64 form become the same property). Such a file is no preset either, or the preset bar would
+        // show it loaded while nothing changed.
+        juce::MemoryOutputStream stream;
+        result.writeToStream (stream);
 
-        if (internals != nullptr)
-            if (auto check = checkValueList (*internals, {}); check.failed())
-                return check;
-
-        // Only the parts the restore uses are kept. The preset bookkeeping in particular is dropped: applying a
-        // preset must never name another preset to load.
-        juce::ValueTree result ("ZelkyParamTree");
-        result.appendChild (juce::ValueTree::fromXml (*params), nullptr);
-
-        if (internals != nullptr)
-            result.appendChild (juce::ValueTree::fromXml (*internals), nullptr);
+        if (const auto verdict = StateStream::check (stream.getData(), stream.getDataSize()); verdict != StateStream::Verdict::ok)
+            return juce::Result::fail ("It holds values the plug-in cannot restore (" + juce::String (StateStream::describe (verdict)) + ").");
 
         tree = result;
         return juce::Result::ok();
+    }
+
+    juce::Result parse (const juce::String& text, juce::ValueTree& tree)
+    {
+        return parse (text.toRawUTF8(), text.getNumBytesAsUTF8(), tree);
     }
 
     juce::Result read (const juce::File& file, juce::ValueTree& tree)
@@ -228,7 +194,7 @@ namespace ZelkPresetMenu::PresetFile
         if ((juce::int64) bytes.getSize() > maximumBytes)
             return juce::Result::fail ("It is far larger than a preset.");
 
-        return parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()), tree);
+        return parse (bytes.getData(), bytes.getSize(), tree);
     }
 
     juce::String format (const juce::ValueTree& state)

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstddef>
+
 namespace ZelkPresetMenu
 {
     /** The preset file format: reading a file into the tree the processor's state restore takes, and writing the
@@ -23,7 +25,9 @@ namespace ZelkPresetMenu
             left alone. */
         juce::Result read (const juce::File& file, juce::ValueTree& tree);
 
-        /** The same as read, for text already in memory. */
+        /** The same as read, for the bytes of a file already in memory. */
+        juce::Result parse (const void* data, std::size_t size, juce::ValueTree& tree);
+        /** The same for text. */
         juce::Result parse (const juce::String& text, juce::ValueTree& tree);
 
         /** The file text for a state tree: the XML declaration, an empty line and the element tree, CR LF line

@@ -3,59 +3,17 @@
 #include "PresetFile.h"
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 #include <filesystem>
 #include <set>
 #include <system_error>
-
-#if __has_include(<BinaryData.h>)
- #include <BinaryData.h>
- #define HUSH_HAS_PRODUCT_STORE 1
-#else
- #define HUSH_HAS_PRODUCT_STORE 0
-#endif
 
 namespace ZelkPresetMenu
 {
     namespace
     {
         namespace fs = std::filesystem;
-
-        // Deeper than anyone files presets, and a bound on the recursion whatever the links do.
-        constexpr int maximumFolderDepth = 32;
-        // A factory preset is about a kilobyte; an entry claiming more is not one.
-        constexpr juce::int64 maximumEntryBytes = PresetFile::maximumBytes;
-
-        void collectPresetFiles (const fs::path& folder, const juce::String& extension, int depth,
-                                 std::set<fs::path>& visitedFolders, juce::Array<juce::File>& found, int maximumFiles)
-        {
-            std::error_code error;
-            fs::directory_iterator entries (folder, fs::directory_options::skip_permission_denied, error);
-
-            for (; ! error && entries != fs::directory_iterator(); entries.increment (error))
-            {
-                if (maximumFiles > 0 && found.size() >= maximumFiles)
-                    return;
-
-                const auto& entry = *entries;
-                std::error_code entryError;
-
-                // Both tests follow links, so a linked folder is walked and a linked preset is listed.
-                if (entry.is_directory (entryError))
-                {
-                    const auto canonical = fs::canonical (entry.path(), entryError);
-
-                    if (! entryError && depth < maximumFolderDepth && visitedFolders.insert (canonical).second)
-                        collectPresetFiles (entry.path(), extension, depth + 1, visitedFolders, found, maximumFiles);
-                }
-                else if (entry.is_regular_file (entryError))
-                {
-                    const juce::File file (juce::CharPointer_UTF8 (entry.path().c_str()));
-
-                    if (file.getFileName().endsWithIgnoreCase (extension))
-                        found.add (file);
-                }
-            }
-        }
 
         int comparePathsIgnoringCase (const juce::String& a, const juce::String& b)
         {
@@ -74,33 +32,6 @@ namespace ZelkPresetMenu
                     return 0;
             }
         }
-
-        // Entries of an archive name places relative to the presets folder. Resource-fork companions from a Mac
-        // and anything that climbs out of the folder are never written.
-        bool isInstallableEntryPath (const juce::String& path)
-        {
-            if (path.isEmpty() || path.startsWithChar ('/') || (path.length() > 1 && path[1] == ':'))
-                return false;
-
-            for (const auto& part : juce::StringArray::fromTokens (path, "/", {}))
-                if (part == ".." || part == "__MACOSX")
-                    return false;
-
-            return true;
-        }
-
-        bool writeNewFile (const juce::File& target, const juce::MemoryBlock& data)
-        {
-            // Written beside the target and moved into place, so an interrupted installation leaves no half preset.
-            juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-
-            return temporary.getFile().replaceWithData (data.getData(), data.getSize())
-                && ! target.exists()
-                && temporary.overwriteTargetFileWithTemporary();
-        }
-
-        juce::CriticalSection archiveLock;
-        juce::File archiveFile;
     }
 
     juce::File defaultPresetsFolder()
@@ -116,19 +47,85 @@ namespace ZelkPresetMenu
         return PresetFile::extensionFor ("Hush - Sway Machine");
     }
 
-    juce::Array<juce::File> findPresetFiles (const juce::File& folder, const juce::String& extension, int maximumFiles)
+    PresetSearch searchPresetFiles (const juce::File& folder, const juce::String& extension, const FolderWalkLimits& limits)
     {
-        juce::Array<juce::File> found;
+        PresetSearch search;
         std::error_code error;
         const fs::path root (folder.getFullPathName().toStdString());
-        const auto canonical = fs::canonical (root, error);
+        const auto canonicalRoot = fs::canonical (root, error);
 
-        if (error || ! fs::is_directory (canonical, error))
-            return found;
+        if (error || ! fs::is_directory (canonicalRoot, error))
+            return search;
 
-        std::set<fs::path> visitedFolders { canonical };
-        collectPresetFiles (root, extension, 0, visitedFolders, found, maximumFiles);
-        return found;
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (limits.maximumSeconds));
+
+        // Breadth first and without recursion: whatever a bound cuts off lies deepest, and no tree is deep enough
+        // to exhaust the stack.
+        std::deque<std::pair<fs::path, int>> pending { { root, 0 } };
+        std::set<fs::path> visitedFolders { canonicalRoot };
+
+        auto stop = [&search] (const juce::String& reason)
+        {
+            search.cutShort = reason;
+            return search;
+        };
+
+        while (! pending.empty())
+        {
+            const auto [path, depth] = pending.front();
+            pending.pop_front();
+
+            fs::directory_iterator entries (path, fs::directory_options::skip_permission_denied, error);
+
+            for (; ! error && entries != fs::directory_iterator(); entries.increment (error))
+            {
+                if (limits.maximumFiles > 0 && search.files.size() >= limits.maximumFiles)
+                    return search;
+
+                if (search.entriesVisited >= limits.maximumEntries)
+                    return stop ("stopped after " + juce::String (limits.maximumEntries) + " entries");
+
+                if (++search.entriesVisited % 64 == 0 && Clock::now() > deadline)
+                    return stop ("stopped after " + juce::String (limits.maximumSeconds, 2) + " s");
+
+                const auto& entry = *entries;
+                std::error_code entryError;
+
+                // Both tests follow links, so a linked folder is walked and a linked preset is listed.
+                if (entry.is_directory (entryError))
+                {
+                    if (depth >= limits.maximumDepth)
+                    {
+                        search.cutShort = "folders deeper than " + juce::String (limits.maximumDepth) + " levels were left out";
+                        continue;
+                    }
+
+                    const auto canonical = fs::canonical (entry.path(), entryError);
+
+                    if (! entryError && visitedFolders.insert (canonical).second)
+                        pending.emplace_back (entry.path(), depth + 1);
+                }
+                else if (entry.is_regular_file (entryError))
+                {
+                    const juce::File file (juce::CharPointer_UTF8 (entry.path().c_str()));
+
+                    if (file.getFileName().endsWithIgnoreCase (extension))
+                        search.files.add (file);
+                }
+            }
+
+            error.clear();
+        }
+
+        return search;
+    }
+
+    juce::Array<juce::File> findPresetFiles (const juce::File& folder, const juce::String& extension, int maximumFiles)
+    {
+        FolderWalkLimits limits;
+        limits.maximumFiles = maximumFiles;
+        return searchPresetFiles (folder, extension, limits).files;
     }
 
     void sortPresetFiles (juce::Array<juce::File>& files)
@@ -151,96 +148,5 @@ namespace ZelkPresetMenu
         const bool same = fs::equivalent (fs::path (a.getFullPathName().toStdString()),
                                           fs::path (b.getFullPathName().toStdString()), error);
         return same && ! error;
-    }
-
-    std::unique_ptr<juce::InputStream> FactoryArchive::open()
-    {
-        juce::File file;
-
-        {
-            const juce::ScopedLock lock (archiveLock);
-            file = archiveFile;
-        }
-
-        if (file != juce::File())
-        {
-            auto in = std::make_unique<juce::FileInputStream> (file);
-            return in->openedOk() ? std::move (in) : nullptr;
-        }
-
-       #if HUSH_HAS_PRODUCT_STORE
-        int size = 0;
-
-        if (const auto* data = BinaryData::getNamedResource ("Factory_Presets_zip", size); data != nullptr && size > 0)
-            return std::make_unique<juce::MemoryInputStream> (data, (size_t) size, false);
-       #endif
-
-        return nullptr;
-    }
-
-    void FactoryArchive::useFile (const juce::File& archive)
-    {
-        const juce::ScopedLock lock (archiveLock);
-        archiveFile = archive;
-    }
-
-    int installFactoryPresets (const juce::File& presetsFolder, const juce::String& extension, juce::InputStream* archive)
-    {
-        presetsFolder.createDirectory();
-
-        const auto factoryFolder = presetsFolder.getChildFile ("Factory Presets");
-
-        if (factoryFolder.isDirectory() && ! findPresetFiles (factoryFolder, extension, 1).isEmpty())
-            return 0;
-
-        if (archive == nullptr || ! presetsFolder.isDirectory())
-            return 0;
-
-        juce::ZipFile zip (*archive);
-        int written = 0;
-
-        // One entry that cannot be written does not keep the others out.
-        for (int i = 0; i < zip.getNumEntries(); ++i)
-        {
-            const auto* entry = zip.getEntry (i);
-            const auto path = entry->filename.replaceCharacter ('\\', '/');
-
-            if (entry->isSymbolicLink || ! isInstallableEntryPath (path))
-                continue;
-
-            const auto target = presetsFolder.getChildFile (path);
-
-            if (! target.isAChildOf (presetsFolder))
-                continue;
-
-            if (path.endsWithChar ('/'))
-            {
-                target.createDirectory();
-                continue;
-            }
-
-            if (target.exists() || entry->uncompressedSize > maximumEntryBytes
-                || ! target.getParentDirectory().createDirectory())
-                continue;
-
-            std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
-
-            if (in == nullptr)
-                continue;
-
-            juce::MemoryBlock data;
-            in->readIntoMemoryBlock (data, (juce::pointer_sized_int) maximumEntryBytes + 1);
-
-            if ((juce::int64) data.getSize() <= maximumEntryBytes && writeNewFile (target, data))
-                ++written;
-        }
-
-        return written;
-    }
-
-    void installFactoryPresets()
-    {
-        auto archive = FactoryArchive::open();
-        installFactoryPresets (defaultPresetsFolder(), productPresetExtension(), archive.get());
     }
 }

@@ -2,8 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <memory>
-
 namespace ZelkPresetMenu
 {
     /** Where presets live for this user: the user application data folder / "Zelk Audio" / "Hush - Sway Machine" /
@@ -13,9 +11,32 @@ namespace ZelkPresetMenu
     /** The file extension of this product's presets, ".hushswaymachinepreset". */
     juce::String productPresetExtension();
 
-    /** Every preset file below folder, in no particular order. Extensions match without regard to case, hidden
-        files count, folders do not; a linked folder is walked once at most, so a link loop ends. Stops after
-        maximumFiles files when that is positive. */
+    /** Bounds on a walk of a presets folder, which a user may have linked to a huge tree (a shared drive, or "/")
+        or to a tree that links back into itself. */
+    struct FolderWalkLimits
+    {
+        int maximumEntries = 10000;      // folder entries looked at, in all folders together
+        int maximumDepth = 16;           // folders below the one walked
+        int maximumFiles = 0;            // stop after this many preset files; 0: no limit
+        double maximumSeconds = 0.25;    // a slow or network drive stops the walk here
+    };
+
+    /** What a walk found, and whether it saw everything. */
+    struct PresetSearch
+    {
+        juce::Array<juce::File> files;
+        int entriesVisited = 0;
+        /** Empty when the whole tree was walked (or maximumFiles were found); otherwise which bound ended it. */
+        juce::String cutShort;
+    };
+
+    /** Every preset file below folder, in no particular order, within the limits; folders nearer the top are
+        walked first. Extensions match without regard to case, hidden files count, folders do not; links are
+        followed, but a folder is walked once at most, so a link loop ends. */
+    PresetSearch searchPresetFiles (const juce::File& folder, const juce::String& extension, const FolderWalkLimits& limits = {});
+
+    /** The files of searchPresetFiles with the default limits, stopping after maximumFiles files when that is
+        positive. */
     juce::Array<juce::File> findPresetFiles (const juce::File& folder, const juce::String& extension, int maximumFiles = 0);
 
     /** Sorts preset files into the order the preset bar steps through them: by full path, comparing character by
@@ -26,24 +47,4 @@ namespace ZelkPresetMenu
     /** True when both name the same file on disk (hard and symbolic links included); paths that differ only in
         case are different presets on a case-sensitive file system. */
     bool isSamePreset (const juce::File& a, const juce::File& b);
-
-    /** The factory presets archive ("Factory Presets.zip") that a new presets folder is filled from. */
-    namespace FactoryArchive
-    {
-        /** The archive's bytes, or nullptr when this build carries none. */
-        std::unique_ptr<juce::InputStream> open();
-
-        /** Reads the archive from a file instead of the embedded copy; an empty file goes back to the embedded
-            one. For tests and tools. */
-        void useFile (const juce::File& archive);
-    }
-
-    /** Fills the presets folder from the factory archive when its "Factory Presets" folder holds no preset file
-        in any of its folders. Entries of macOS companions ("__MACOSX/"), links and entries that would land
-        outside the presets folder are skipped, and an existing file is never replaced. Returns the number of
-        files written. */
-    int installFactoryPresets (const juce::File& presetsFolder, const juce::String& extension, juce::InputStream* archive);
-
-    /** The same for this user's presets folder and the factory archive. */
-    void installFactoryPresets();
 }

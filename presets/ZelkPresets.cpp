@@ -1,5 +1,6 @@
 #include "ZelkPresets.h"
 
+#include "FactoryInstaller.h"
 #include "PresetFile.h"
 #include "PresetFolder.h"
 #include "engine/ZelkAudioProcessor.h"
@@ -79,8 +80,15 @@ namespace ZelkPresetMenu
     //==============================================================================
     void Presets::refreshPresetList()
     {
-        auto files = findPresetFiles (presetsFolder, presetExtension);
+        auto search = searchPresetFiles (presetsFolder, presetExtension);
+        auto& files = search.files;
         sortPresetFiles (files);
+
+        // A presets folder linked to a huge or looping tree is listed only in part; whoever wonders why a preset
+        // is missing finds the reason here.
+        if (search.cutShort.isNotEmpty())
+            juce::Logger::writeToLog ("Presets: listed " + juce::String (files.size()) + " presets of "
+                                      + presetsFolder.getFullPathName() + " and stopped there: " + search.cutShort + ".");
 
         const juce::ScopedLock lock (presetListLock);
         presetFiles.swapWith (files);
@@ -258,14 +266,21 @@ namespace ZelkPresetMenu
         if (internals.isValid())
             internalsTree.removeListener (this);
 
-        processor.setStateInformation (stream.getData(), (int) stream.getDataSize());
+        const bool applied = processor.restoreState (stream.getData(), (int) stream.getDataSize());
 
-        setCurrentPresetFile (file);
-        currentPresetModified.store (false);
+        if (applied)
+        {
+            setCurrentPresetFile (file);
+            currentPresetModified.store (false);
+        }
+
         requestUndoRedoUpdate();
 
         if (internals.isValid())
             internalsTree.addListener (this);
+
+        if (! applied)
+            return juce::Result::fail ("The plug-in could not apply its values.");
 
         requestRepaint (true);
         return juce::Result::ok();

@@ -56,7 +56,7 @@ namespace ZelkAudio::Oscilloscope
     }
 
     //==============================================================================
-    void ChannelInfo::prepare (double rate, int newBlockSize)
+    int ChannelInfo::prepare (double rate, int newBlockSize)
     {
         const juce::ScopedLock sl (bufferLock);
 
@@ -65,6 +65,7 @@ namespace ZelkAudio::Oscilloscope
         minimumFill.store (juce::jmax (1024, 3 * newBlockSize));
         rateChangePending = true;
         resizeBuffers();
+        return channelCount;
     }
 
     void ChannelInfo::setChannelCounts (int groups, int perGroup)
@@ -96,19 +97,42 @@ namespace ZelkAudio::Oscilloscope
     {
         const juce::ScopedLock sl (bufferLock);
 
-        const auto size = ringSizeFor (sampleRate.load());
-        fifo = std::make_unique<juce::AbstractFifo> (size);
+        // The store exists only while a display is attached: nothing else reads it, and at high sample rates it
+        // would be most of what an instance holds.
+        const auto size = attachedDisplay != nullptr ? ringSizeFor (sampleRate.load()) : 0;
+
+        if (size > 0)
+            fifo = std::make_unique<juce::AbstractFifo> (size);
+        else
+            fifo.reset();
+
         snapshots.reset (size);
 
         for (auto* channel : channels)
             sizeRing (channel->samples, size);
 
         ++ringGeneration;
+        updateAcceptingPushes();
+    }
+
+    void ChannelInfo::updateAcceptingPushes() noexcept
+    {
+        acceptingPushes.store (attachedDisplay != nullptr && displayWidth >= 1 && fifo != nullptr);
     }
 
     void ChannelInfo::pushSamples (const float* const* channelData, int numChannels, int numSamples,
                                    juce::AudioPlayHead* playHead)
     {
+        // While nobody watches, the block is dropped without touching the lock.
+        if (! acceptingPushes.load())
+        {
+            skipPush (numSamples);
+            return;
+        }
+
+        pushCount.fetch_add (1, std::memory_order_relaxed);
+        lastPushLength.store (numSamples, std::memory_order_relaxed);
+
         const juce::ScopedTryLock sl (bufferLock);
 
         if (! sl.isLocked())
@@ -116,9 +140,6 @@ namespace ZelkAudio::Oscilloscope
             pendingTriggerIndex.store (-1);
             return;
         }
-
-        pushCount.fetch_add (1, std::memory_order_relaxed);
-        lastPushLength.store (numSamples, std::memory_order_relaxed);
 
         if (attachedDisplay == nullptr || displayWidth < 1 || fifo == nullptr)
         {
@@ -166,6 +187,16 @@ namespace ZelkAudio::Oscilloscope
         pendingTriggerIndex.store (-1);
     }
 
+    void ChannelInfo::skipPush (int numSamples) noexcept
+    {
+        // Only the audio thread counts, so no locked increment is needed.
+        pushCount.store (pushCount.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        lastPushLength.store (numSamples, std::memory_order_relaxed);
+
+        if (pendingTriggerIndex.load (std::memory_order_relaxed) != -1)
+            pendingTriggerIndex.store (-1);
+    }
+
     //==============================================================================
     void ChannelInfo::attachDisplay (Display& display)
     {
@@ -192,6 +223,7 @@ namespace ZelkAudio::Oscilloscope
         attachedDisplay = nullptr;
         displayWidth = 0;
         updateDisplayImages();
+        resizeBuffers();   // releases the store
     }
 
     void ChannelInfo::componentMovedOrResized (juce::Component& display, bool, bool wasResized)
@@ -207,6 +239,7 @@ namespace ZelkAudio::Oscilloscope
         resizeBuffers();
         updateDisplayImages();
         displayWidth = display.getWidth();
+        updateAcceptingPushes();
     }
 
     juce::Rectangle<int> ChannelInfo::displayPlotArea() const

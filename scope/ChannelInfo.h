@@ -37,16 +37,21 @@ namespace ZelkAudio::Oscilloscope
 
         /** Takes a new sample rate and the block size (which sets minimumFill), and empties the rings sized for
             that rate. Runs on the thread that prepares the processor, which may be the audio thread; waits for
-            bufferLock. */
-        void prepare (double sampleRate, int blockSize);
+            bufferLock. Returns the channel count, read under the same lock, since the display may change it. */
+        int prepare (double sampleRate, int blockSize);
         /** Sets the channel count to groupCount x channelsPerGroup; new channels start with zero-filled rings. */
         void setChannelCounts (int groupCount, int channelsPerGroup);
         /** Sizes the rings for the current sample rate (the smallest power of two not below twice the rate) and
-            empties them. */
+            empties them; without an attached display it releases them instead. */
         void resizeBuffers();
         /** Stores one block with a snapshot of the play head's position. Audio thread: it only try-locks, and
             stores nothing while no display with a width is attached. */
         void pushSamples (const float* const* channelData, int numChannels, int numSamples, juce::AudioPlayHead* playHead);
+        /** What a push does while nobody watches: it counts as an attempt and stores nothing. Audio thread. */
+        void skipPush (int numSamples) noexcept;
+        /** True while pushes can store: a display with a width is attached. Any thread; a hint that the next push
+            confirms under the lock. */
+        bool isWatched() const noexcept { return acceptingPushes.load (std::memory_order_relaxed); }
 
         /** Ring size for a sample rate; 1 while the rate is 0. */
         static int ringSizeFor (double sampleRate) noexcept;
@@ -98,7 +103,7 @@ namespace ZelkAudio::Oscilloscope
         /** Guards the render image against the display's painting. */
         juce::CriticalSection imageLock;
 
-        /** Pushes that got the lock, and the length handed to the last of them (whether or not it was stored). */
+        /** Push attempts, and the length handed to the last of them (whether or not it was stored). */
         std::atomic<int> pushCount { 0 };
         std::atomic<int> lastPushLength { 0 };
 
@@ -136,6 +141,12 @@ namespace ZelkAudio::Oscilloscope
         /** The sweep speed for a host tempo at a sample rate; a tempo the host does not give (or gives as nonsense)
             counts as 120 bpm, the tempo the kernel falls back to, so the scope moves with the warble. */
         static float beatsPerSampleFor (std::optional<double> bpm, float sampleRate) noexcept;
+
+        void updateAcceptingPushes() noexcept;
+
+        // True while a display with a width is attached and the rings exist; written under bufferLock, read by
+        // the audio thread before it tries the lock.
+        std::atomic<bool> acceptingPushes { false };
 
         // Bumped whenever the rings are replaced, so a pass drawing in several runs notices; under bufferLock.
         int ringGeneration = 0;

@@ -20,13 +20,13 @@ namespace ZelkAudio::Oscilloscope
     void Processor::prepare (double sampleRate, int samplesPerBlock)
     {
         samplesPerBlock = juce::jmax (0, samplesPerBlock);
-        channelInfo.prepare (sampleRate, samplesPerBlock);
+        const auto channelCount = channelInfo.prepare (sampleRate, samplesPerBlock);
 
         captureSlots.clearQuick();
-        captureSlots.insertMultiple (0, nullptr, channelInfo.channelCount);
+        captureSlots.insertMultiple (0, nullptr, channelCount);
 
-        if (captureBuffer.getNumChannels() != channelInfo.channelCount || captureBuffer.getNumSamples() != samplesPerBlock)
-            captureBuffer.setSize (channelInfo.channelCount, samplesPerBlock);
+        if (captureBuffer.getNumChannels() != channelCount || captureBuffer.getNumSamples() != samplesPerBlock)
+            captureBuffer.setSize (channelCount, samplesPerBlock);
 
         captureBuffer.clear();
     }
@@ -40,6 +40,8 @@ namespace ZelkAudio::Oscilloscope
             captureArmed = true;
             captureChannelCount = productChannelCount;
             captureLength = length;
+            // Decided once a block, so that a display attaching meanwhile never receives a block not copied.
+            captureWatched = channelInfo.isWatched();
         }
 
         return length;
@@ -47,7 +49,7 @@ namespace ZelkAudio::Oscilloscope
 
     void Processor::captureOutput (int outputIndex, const juce::AudioBuffer<float>& output, int numSamples) noexcept
     {
-        if (outputIndex < firstCapturedOutput || ! captureArmed)
+        if (outputIndex < firstCapturedOutput || ! captureArmed || ! captureWatched)
             return;
 
         const int slot = outputIndex - firstCapturedOutput;
@@ -66,10 +68,18 @@ namespace ZelkAudio::Oscilloscope
         if (! captureArmed)
             return;
 
-        captureBuffer.setNotClear();
-        channelInfo.pushSamples (captureBuffer.getArrayOfReadPointers(),
-                                 juce::jmin (captureChannelCount, captureBuffer.getNumChannels()),
-                                 captureLength, playHead);
+        if (captureWatched)
+        {
+            captureBuffer.setNotClear();
+            channelInfo.pushSamples (captureBuffer.getArrayOfReadPointers(),
+                                     juce::jmin (captureChannelCount, captureBuffer.getNumChannels()),
+                                     captureLength, playHead);
+        }
+        else
+        {
+            channelInfo.skipPush (captureLength);
+        }
+
         captureArmed = false;
     }
 }

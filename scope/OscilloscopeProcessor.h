@@ -39,6 +39,8 @@ namespace ZelkAudio::Oscilloscope
         int captureChannelCount = 0;
         int captureLength = 0;
         bool captureArmed = false;
+        /** Whether a display watched when the current block was armed; the modulation is copied only then. */
+        bool captureWatched = false;
         ChannelInfo channelInfo;
 
         /** The first kernel output the scope shows ("lfo_warble1"); the next one is "lfo_warble2". */

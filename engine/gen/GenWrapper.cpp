@@ -2,8 +2,11 @@
 
 #include "GenParameterNames.h"
 #include "GenValueTexts.h"
+#include "SwitchParameter.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace
@@ -34,6 +37,72 @@ namespace
     bool isValidKernelIndex (int kernelIndex) noexcept
     {
         return kernelIndex >= 0 && kernelIndex < GenState::kNumParams;
+    }
+
+    // The block-edge loops below work on the samples' bit patterns, so that the compiler runs them several samples
+    // wide; each gives exactly what the plain per-sample form gives, whatever the vector width chosen at run time.
+   #if (defined (__x86_64__) || defined (__i386__)) && defined (__ELF__) && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
+    #define HUSH_BLOCK_EDGE_WIDTHS __attribute__ ((target_clones ("avx2", "default")))
+   #else
+    #define HUSH_BLOCK_EDGE_WIDTHS
+   #endif
+    constexpr std::uint32_t exponentBits = 0x7f800000u;
+    constexpr std::uint32_t magnitudeBits = 0x7fffffffu;
+
+    std::uint32_t bitsOf (float sample) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &sample, sizeof (bits));
+        return bits;
+    }
+
+    float floatOf (std::uint32_t bits) noexcept
+    {
+        float sample;
+        std::memcpy (&sample, &bits, sizeof (sample));
+        return sample;
+    }
+
+    // Converts one host channel into a kernel input. A sample that is not finite becomes 0: it would stay in the
+    // filter states until the next prepare. Returns whether any sample differs from 0 (a NaN counts as sound).
+    HUSH_BLOCK_EDGE_WIDTHS bool convertInput (const float* source, double* destination, int n) noexcept
+    {
+        std::uint32_t sound = 0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto bits = bitsOf (source[i]);
+            sound |= bits & magnitudeBits;
+            const std::uint32_t keep = (bits & exponentBits) != exponentBits ? ~0u : 0u;
+            destination[i] = static_cast<double> (floatOf (bits & keep));
+        }
+
+        return sound != 0;
+    }
+
+    // Converts a kernel output to single precision into one or two places and returns the largest absolute sample.
+    HUSH_BLOCK_EDGE_WIDTHS float convertOutput (const double* source, float* destination, float* copy, int n) noexcept
+    {
+        std::uint32_t largest = 0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto sample = static_cast<float> (source[i]);
+            destination[i] = sample;
+            copy[i] = sample;
+            // Below the NaN patterns, magnitudes order like their bit patterns.
+            const auto magnitude = bitsOf (sample) & magnitudeBits;
+            largest = magnitude > largest ? magnitude : largest;
+        }
+
+        return floatOf (largest);
+    }
+
+    // The same without a level, for the modulation outputs, whose level is their first sample.
+    HUSH_BLOCK_EDGE_WIDTHS void convertModulation (const double* source, float* destination, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            destination[i] = static_cast<float> (source[i]);
     }
 }
 
@@ -97,7 +166,7 @@ void GenWrapper::initParamTree()
         {
             const auto texts = GenValueTexts::stateTexts (parsed.unit);
 
-            parameter = std::make_unique<juce::AudioParameterBool> (
+            parameter = std::make_unique<SwitchParameter> (
                 parameterId, parsed.displayName, current != 0.0,
                 juce::AudioParameterBoolAttributes()
                     .withStringFromValueFunction (texts.toText)
@@ -297,32 +366,32 @@ void GenWrapper::clearOutputCopy() noexcept
 {
     if (! outputCopy.hasBeenCleared())
         outputCopy.clear();
+
+    outputCopyUsed = 0;
 }
 
-void GenWrapper::convertInputs (const juce::AudioBuffer<float>& buffer, int n, bool& anyNonZero) noexcept
+bool GenWrapper::convertInputs (const juce::AudioBuffer<float>& buffer, int n) noexcept
 {
     const int channels = buffer.getNumChannels();
 
-    for (int k = 0; k < numKernelInputs; ++k)
+    if (channels < 1)
     {
-        auto* destination = kernelInputs[k].data();
+        for (auto& input : kernelInputs)
+            std::fill (input.begin(), input.begin() + n, 0.0);
 
-        if (k >= channels)
-        {
-            std::fill (destination, destination + n, 0.0);
-            continue;
-        }
-
-        const auto* source = buffer.getReadPointer (k);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto sample = source[i];
-            anyNonZero = anyNonZero || sample != 0.0f;  // a NaN counts as sound
-            // A non-finite sample would stay in the filter states until the next prepare.
-            destination[i] = std::isfinite (sample) ? static_cast<double> (sample) : 0.0;
-        }
+        return false;
     }
+
+    bool anyNonZero = convertInput (buffer.getReadPointer (0), kernelInputs[0].data(), n);
+
+    // A mono track must sound like a stereo one with equal channels does on its first channel: the width stage
+    // would otherwise blend a silent second channel into it.
+    if (channels == 1)
+        std::copy (kernelInputs[0].begin(), kernelInputs[0].begin() + n, kernelInputs[1].begin());
+    else
+        anyNonZero = convertInput (buffer.getReadPointer (1), kernelInputs[1].data(), n) || anyNonZero;
+
+    return anyNonZero;
 }
 
 void GenWrapper::process (juce::AudioBuffer<float>& buffer)
@@ -345,22 +414,23 @@ void GenWrapper::process (juce::AudioBuffer<float>& buffer)
 
     const int n = juce::jlimit (0, preparedBlockSize, buffer.getNumSamples());
 
-    bool anyNonZero = false;
-    convertInputs (buffer, n, anyNonZero);
+    const bool anyNonZero = convertInputs (buffer, n);
 
     silentBlockCount = anyNonZero ? 0 : silentBlockCount + 1;
 
     if (silentBlockCount >= silentBlockLimit && sleepOnSilence.load())
     {
-        sleeping.store (true);
+        sleeping.store (true, std::memory_order_relaxed);
         clearOutputCopy();
 
         for (auto& level : outputPeakLevels)
-            level.store (0.0f);
+            level.store (0.0f, std::memory_order_relaxed);
     }
     else
     {
-        sleeping.store (false);
+        // Levels and this flag are read on their own by the editor and order nothing; a full barrier for each would
+        // cost more than the block edges themselves at small block sizes.
+        sleeping.store (false, std::memory_order_relaxed);
 
         const double* inputs[numKernelInputs] = { kernelInputs[0].data(), kernelInputs[1].data() };
         double* outputs[numKernelOutputs] = { kernelOutputs[0].data(), kernelOutputs[1].data(),
@@ -373,7 +443,23 @@ void GenWrapper::process (juce::AudioBuffer<float>& buffer)
     if (isValidKernelIndex (parameterChangeIndex))
         setKernelParameter (parameterChangeIndex, clampToKernelRange (parameterChangeIndex, 0.0));
 
-    processing.store (false);
+    // Publishes the block to a prepare that waits for it; only the announcement at the start needs a full barrier.
+    processing.store (false, std::memory_order_release);
+}
+
+float* GenWrapper::outputCopyFor (int n) noexcept
+{
+    // Only the part that an earlier output (or a hook) may have written behind the block is cleared: the hook sees
+    // what a full clear and copy would give it, at the cost of the block.
+    auto* data = outputCopy.getWritePointer (0);
+
+    const auto used = juce::jmin (outputCopyUsed, outputCopy.getNumSamples());
+
+    if (used > n)
+        juce::FloatVectorOperations::clear (data + n, used - n);
+
+    outputCopyUsed = n;
+    return data;
 }
 
 void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexcept
@@ -385,7 +471,11 @@ void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexce
     auto callOutputCallback = [this] (int k)
     {
         if (outputCallbacks[(size_t) k] && ! callbacksMuted)
+        {
             outputCallbacks[(size_t) k] (k, outputCopy);
+            // The hook may have written anywhere in it.
+            outputCopyUsed = outputCopy.getNumSamples();
+        }
     };
 
     for (int k = 0; k < numKernelOutputs; ++k)
@@ -394,19 +484,19 @@ void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexce
 
         if (k < numKernelInputs)
         {
-            clearOutputCopy();
-
             if (k < channels)
             {
                 auto* destination = buffer.getWritePointer (k);
+                // The hook's copy is written in the same pass; without one the samples go to the host twice.
+                auto* copy = canCopy && copyLength == n ? outputCopyFor (copyLength) : destination;
+                outputPeakLevels[(size_t) k].store (convertOutput (kernelOutput, destination, copy, n), std::memory_order_relaxed);
 
-                for (int i = 0; i < n; ++i)
-                    destination[i] = static_cast<float> (kernelOutput[i]);
-
-                outputPeakLevels[(size_t) k].store (n > 0 ? buffer.getMagnitude (k, 0, n) : 0.0f);
-
-                if (canCopy && copyLength > 0)
-                    outputCopy.copyFrom (0, 0, buffer, k, 0, copyLength);
+                if (canCopy && copy == destination)
+                    std::copy (destination, destination + copyLength, outputCopyFor (copyLength));
+            }
+            else
+            {
+                clearOutputCopy();
             }
 
             callOutputCallback (k);
@@ -424,18 +514,14 @@ void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexce
         {
             if (! canCopy)
             {
-                outputPeakLevels[(size_t) k].store (n > 0 ? static_cast<float> (kernelOutput[0]) : 0.0f);
+                outputPeakLevels[(size_t) k].store (n > 0 ? static_cast<float> (kernelOutput[0]) : 0.0f, std::memory_order_relaxed);
                 callOutputCallback (k);
                 continue;
             }
 
-            clearOutputCopy();
-            auto* destination = outputCopy.getWritePointer (0);
-
-            for (int i = 0; i < copyLength; ++i)
-                destination[i] = static_cast<float> (kernelOutput[i]);
-
-            outputPeakLevels[(size_t) k].store (copyLength > 0 ? destination[0] : 0.0f);
+            auto* destination = outputCopyFor (copyLength);
+            convertModulation (kernelOutput, destination, copyLength);
+            outputPeakLevels[(size_t) k].store (copyLength > 0 ? destination[0] : 0.0f, std::memory_order_relaxed);
             callOutputCallback (k);
         }
     }

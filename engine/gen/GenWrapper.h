@@ -101,9 +101,13 @@ public:
 
 private:
     bool prepareNow (double sampleRate, int blockSize);
-    void convertInputs (const juce::AudioBuffer<float>& buffer, int numSamples, bool& anyNonZero) noexcept;
+    bool convertInputs (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void deliverOutputs (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void clearOutputCopy() noexcept;
+    float* outputCopyFor (int numSamples) noexcept;
+
+    // Samples at the start of outputCopy's channel that may not be zero; the rest of it is.
+    int outputCopyUsed = 0;
     int hostIndexForId (const juce::String& parameterID) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenWrapper)

@@ -549,3 +549,103 @@ TEST_F (StateFixture, TheFirstOfTwoPropertyNodesNamesThePreset)
     EXPECT_EQ (processor.presets->getCurrentPresetFile(), first);
     EXPECT_FALSE (processor.presets->currentPresetModified.load());
 }
+
+TEST_F (StateFixture, SwitchesHoldOnlyTheirTwoStatesAfterAnySetOrRestore)
+{
+    const char* switches[] = { "fluttertimemode", "tonecontrol", "warbletimemode" };
+
+    // Raw values a host may hand over, through the parameter or inside a saved state, with the state they mean.
+    const std::pair<float, float> cases[] = { { 0.21f, 0.0f }, { 0.7f, 1.0f }, { 0.5f, 1.0f }, { 0.0f, 0.0f }, { 1.0f, 1.0f } };
+
+    for (const auto* id : switches)
+    {
+        for (auto [raw, meant] : cases)
+        {
+            SCOPED_TRACE (juce::String (id) + " " + juce::String (raw));
+            auto& param = parameter (processor, id);
+
+            for (float start : { 0.0f, 1.0f })
+            {
+                param.setValueNotifyingHost (start);
+                param.setValueNotifyingHost (raw);
+                EXPECT_EQ (param.getValue(), meant) << "set from " << start;
+                EXPECT_EQ (processor.genWrapper->getKernelParameter (processor.genWrapper->parameterIndices[processor.genWrapper->parameterIds.indexOf (id)]), (double) meant);
+            }
+
+            // A restore that finds the switch already in the state the raw value means used to skip it, keeping
+            // the raw value; one that changes it used to store the raw value.
+            for (float start : { 0.0f, 1.0f })
+            {
+                param.setValueNotifyingHost (start);
+                processor.presets->currentPresetModified = false;
+
+                restore (processor, bytesOf (sessionTree (paramsTree ({ { id, raw } }))));
+
+                EXPECT_EQ (param.getValue(), meant) << "restored over " << start;
+                EXPECT_FALSE (processor.presets->currentPresetModified.load());
+
+                const auto saved = juce::ValueTree::readFromData (save (processor).getData(), save (processor).getSize());
+                for (const auto& p : saved.getChildWithName ("PARAMS"))
+                    if (p.getProperty ("id").toString() == id)
+                        EXPECT_EQ ((float) p.getProperty ("value"), meant);
+            }
+        }
+    }
+}
+
+TEST_F (StateFixture, ASaveRightAfterARestoreGivesTheSameBytesAndNeverMarksThePresetModified)
+{
+    auto fileValues = sessionValues;
+    fileValues["noise"] = 33.0f;
+    const auto preset = writePreset ("Warm Tape" + presetExtension(), paramsTree (fileValues));
+    const auto doomed = folder.getChildFile ("Doomed" + presetExtension());
+
+    // Each state is what a processor saved after the steps given.
+    struct Case
+    {
+        const char* name;
+        std::function<void (HushSwayMachineAudioProcessor&)> steps;
+    };
+    const Case cases[] = {
+        { "no preset, untouched", [] (auto&) {} },
+        { "no preset, values changed", [] (auto& p) { setAll (p, sessionValues); } },
+        { "a preset", [&] (auto& p) { p.presets->loadCurrentStateFromPreset (preset, true); } },
+        { "a modified preset", [&] (auto& p) { p.presets->loadCurrentStateFromPreset (preset, true); set (p, "warble", 12); } },
+        { "a preset that no longer exists", [&] (auto& p) { p.presets->loadCurrentStateFromPreset (doomed, true); set (p, "dark", 3); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writePreset (doomed.getFileName(), paramsTree (fileValues));
+        HushSwayMachineAudioProcessor original;
+        c.steps (original);
+        const auto state = save (original);
+        const auto modified = original.presets->currentPresetModified.load();
+
+        doomed.deleteFile();
+
+        // Into a new processor, as a host opens a session, and into one that has been in use.
+        HushSwayMachineAudioProcessor fresh, used;
+        used.presets->loadCurrentStateFromPreset (preset, true);
+        set (used, "width", 10);
+
+        for (auto* restored : { &fresh, &used })
+        {
+            const auto modifiedBefore = restored->presets->currentPresetModified.load();
+            restore (*restored, state);
+
+            EXPECT_EQ (save (*restored), state);
+            EXPECT_EQ (save (*restored), state) << "and again";
+
+            const bool loaded = restored->presets->getCurrentPresetFile() == preset && original.presets->getCurrentPresetFile() == preset;
+            EXPECT_EQ (restored->presets->currentPresetModified.load(), loaded ? modified : modifiedBefore)
+                << "the restore itself marks nothing";
+        }
+
+        // Once the preset manager moves on, the state says what it holds.
+        set (fresh, "warble", 99);
+        const auto changed = juce::ValueTree::readFromData (save (fresh).getData(), save (fresh).getSize());
+        EXPECT_TRUE ((bool) changed.getChildWithName ("ZelkyProperties").getProperty ("currentlySelectedPresetModified"));
+    }
+}

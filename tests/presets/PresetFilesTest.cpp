@@ -9,6 +9,15 @@ using namespace hush::test;
 
 namespace
 {
+    // A damaged preset in the class of one that made JUCE's XML reader loop for good: an XML declaration repeated
+    // inside an attribute value and again before some text, and elements left open.
+    juce::String hangingFile()
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PARAMS>\n  <PARAM id=\"noise\" value=\"1.0\"/>\n"
+               "  <PARAM id=\"dark\" value=\"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\"/>\n"
+               "  <?xml version=\"1.0\" encoding=\"UTF-8\"?>x\n  <PARAM id=\"warble\" value=\"2.0\"";
+    }
+
     class PresetFiles : public PresetFixture
     {
     protected:
@@ -265,6 +274,15 @@ TEST_F (PresetFiles, AFileThatIsNoPresetChangesNothingAndSaysWhy)
         { "nesting deep enough to exhaust the stack",
           "<PARAMS>" + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000) + "</PARAMS>" },
         { "far too large", valid + "<!--" + juce::String::repeatedString (" ", 1100 * 1000) + "-->" },
+        { "a declaration inside a value and text after another: JUCE's reader loops on it", hangingFile() },
+        { "deep nesting hidden behind a quote in a comment inside a start tag",
+          "<PARAMS <!--\"-->>" + juce::String::repeatedString ("<a>", 50000) },
+        { "many elements hidden behind a quote in a processing instruction inside a start tag",
+          "<PARAMS <?x \"?>>" + juce::String::repeatedString ("<a/>", 200000) + "</PARAMS>" },
+        { "a number whose exponent overflows JUCE's conversion", "<PARAMS><PARAM id=\"noise\" value=\"1e0006148914691\"/></PARAMS>" },
+        { "a value given twice", "<PARAMS><PARAM id=\"noise\" value=\"90.0\" value=\"1.0\"/></PARAMS>" },
+        { "a value given twice, once in base64",
+          "<PARAMS><PARAM id=\"noise\" value=\"90.0\" base64:value=\"" + juce::MemoryBlock ("x", 1).toBase64Encoding() + "\"/></PARAMS>" },
     };
 
     const auto current = loadThenChange ({ { "volume", -4 } });
@@ -311,6 +329,17 @@ TEST_F (PresetFiles, AFileThatIsNoPresetChangesNothingAndSaysWhy)
     const auto saved = stateOf (*processor);
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (stateOf (restored), saved);
+}
+
+TEST_F (PresetFiles, TheFileThatHungTheReaderComesBackWithAClearError)
+{
+    const auto file = writeFile (preset ("Hanging"), hangingFile());
+
+    const auto result = presets().readPresetFile (file);
+
+    ASSERT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().startsWith ("It is not a readable XML document (line 5: ")) << result.getErrorMessage();
+    EXPECT_EQ (presets().getCurrentPresetFile(), juce::File());
 }
 
 TEST_F (PresetFiles, AMissingFileOpensTheLoadDialogWhoseChoiceIsLoaded)

@@ -4,6 +4,7 @@
 
 #include "support/AllocationCounter.h"
 
+#include <filesystem>
 #include <thread>
 
 using namespace hush::test;
@@ -180,4 +181,97 @@ TEST_F (PresetList, ManageRevealsThePresetsFolderThroughTheDesktop)
     presets().revealPresetsFolder();
 
     EXPECT_EQ (fake->revealed, juce::Array<juce::File> ({ presetsFolder() }));
+}
+
+TEST_F (PresetList, TheFolderWalkIsBoundedWhateverTheLinksDo)
+{
+    // A fixture tree in the test's own home: presets at the top, a link loop, two links to one large tree outside
+    // the presets folder, and a chain of folders deeper than any bound.
+    const auto outside = home.folder.getChildFile ("Shared Drive");
+    for (int i = 0; i < 300; ++i)
+        writeFile (outside.getChildFile ("Pack " + juce::String (i / 30) + "/" + juce::String (i) + ".hushswaymachinepreset"), "x");
+
+    const auto top = writeFile (preset ("Top"), "x");
+    const auto nested = writeFile (preset ("Mine/Nested"), "x");
+    ASSERT_TRUE (presetsFolder().createSymbolicLink (presetsFolder().getChildFile ("Mine/Back Up"), true));
+    ASSERT_TRUE (outside.createSymbolicLink (presetsFolder().getChildFile ("Shared"), true));
+    ASSERT_TRUE (outside.createSymbolicLink (presetsFolder().getChildFile ("Mine/Shared Again"), true));
+
+    auto deep = presetsFolder().getChildFile ("Deep");
+    for (int level = 0; level < 40; ++level)
+        deep = deep.getChildFile ("d");
+    const auto deepest = writeFile (deep.getChildFile ("Bottom.hushswaymachinepreset"), "x");
+
+    struct Case
+    {
+        const char* what;
+        ZelkPresetMenu::FolderWalkLimits limits;
+        int expectedFiles;
+        bool cutShort;
+    };
+
+    ZelkPresetMenu::FolderWalkLimits defaults, fewEntries, shallow;
+    fewEntries.maximumEntries = 40;
+    shallow.maximumDepth = 1;
+
+    const Case cases[] = {
+        { "default bounds: each folder once, the deep chain left out", defaults, 302, true },
+        { "few entries: the top of the tree first", fewEntries, -1, true },
+        { "one level", shallow, 2, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto search = ZelkPresetMenu::searchPresetFiles (presetsFolder(), ".hushswaymachinepreset", c.limits);
+
+        EXPECT_LE (search.entriesVisited, c.limits.maximumEntries);
+        EXPECT_EQ (search.cutShort.isNotEmpty(), c.cutShort) << search.cutShort;
+        EXPECT_TRUE (search.files.contains (top));
+        EXPECT_FALSE (search.files.contains (deepest));
+
+        if (c.expectedFiles >= 0)
+        {
+            EXPECT_EQ (search.files.size(), c.expectedFiles);
+        }
+
+        // Nothing is listed twice, however many ways lead to it.
+        juce::StringArray canonical;
+        for (const auto& file : search.files)
+            canonical.add (std::filesystem::canonical (file.getFullPathName().toStdString()).string());
+        canonical.removeDuplicates (false);
+        EXPECT_EQ (canonical.size(), search.files.size());
+    }
+
+    // Without the deep chain and with enough room, the walk is complete.
+    presetsFolder().getChildFile ("Deep").deleteRecursively();
+    const auto whole = ZelkPresetMenu::searchPresetFiles (presetsFolder(), ".hushswaymachinepreset");
+    EXPECT_TRUE (whole.cutShort.isEmpty()) << whole.cutShort;
+    EXPECT_TRUE (whole.files.contains (nested));
+    EXPECT_EQ (whole.files.size(), 302);
+}
+
+TEST_F (PresetList, AWalkCutShortIsListedAsFarAsItGotAndSaysSoInTheLog)
+{
+    struct CapturingLogger : public juce::Logger
+    {
+        void logMessage (const juce::String& message) override { messages.add (message); }
+        juce::StringArray messages;
+    };
+
+    auto deep = presetsFolder();
+    for (int level = 0; level < 40; ++level)
+        deep = deep.getChildFile ("d");
+    writeFile (deep.getChildFile ("Bottom.hushswaymachinepreset"), "x");
+    const auto top = writeFile (preset ("Top"), "x");
+
+    CapturingLogger logger;
+    juce::Logger::setCurrentLogger (&logger);
+    presets().refreshPresetList();
+    juce::Logger::setCurrentLogger (nullptr);
+
+    EXPECT_EQ (presets().getPresetFiles(), juce::Array<juce::File> ({ top }));
+    ASSERT_EQ (logger.messages.size(), 1);
+    EXPECT_TRUE (logger.messages[0].contains ("listed 1 presets")) << logger.messages[0];
+    EXPECT_TRUE (logger.messages[0].contains ("deeper than 16")) << logger.messages[0];
 }

@@ -4,6 +4,7 @@
 
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "platform/SystemOpener.h"
+#include "presets/FactoryInstaller.h"
 #include "presets/PresetFolder.h"
 #include "presets/ZelkPresets.h"
 #include "support/ParameterAccess.h"
@@ -37,9 +38,13 @@ namespace hush::test
             if (const char* previous = std::getenv ("HOME"))
                 previousHome = juce::String (previous);
 
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("hush-presets-home", {}, false);
-            folder.createDirectory();
+            // A name of its own, made and checked by the system: test runs in parallel (several build trees on
+            // one machine) must never share a home, or one run deletes the other's presets.
+            auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                               .getChildFile ("hush-presets-home-XXXXXX").getFullPathName().toStdString();
+            const auto* made = ::mkdtemp (pattern.data());
+            EXPECT_NE (made, nullptr);
+            folder = juce::File (pattern);
             ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
         }
 

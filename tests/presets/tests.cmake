@@ -1,6 +1,7 @@
 # Tests of the preset manager: factory installation, preset files, the preset list and change tracking, the bar and
 # its browser.
 target_sources(hush_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FactoryInstallerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FactoryPresetsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetBarTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetBrowserTest.cpp

@@ -1,6 +1,8 @@
 // The capture side of the scope: ring sizes, what a push stores, and when it stores nothing.
 
 #include "ScopeTestSupport.h"
+#include "PluginHost.h"
+#include "engine/HushSwayMachineAudioProcessor.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@ TEST (ScopeCapture, RingHoldsTwoSecondsRoundedUpToAPowerOfTwo)
                                              { 192000.0, 524288 } };
 
     Processor processor;
+    Display display (processor);
 
     for (auto [rate, size] : cases)
     {
@@ -59,7 +62,7 @@ TEST (ScopeCapture, NothingIsStoredUntilADisplayIsAttachedAndSized)
     auto push = [&] { store.pushSamples (channels, 2, 512, nullptr); };
 
     push();
-    EXPECT_EQ (store.fifo->getNumReady(), 0) << "editor closed";
+    EXPECT_EQ (store.fifo, nullptr) << "editor closed: there is no store";
 
     auto display = std::make_unique<Display> (processor);
     push();
@@ -72,8 +75,9 @@ TEST (ScopeCapture, NothingIsStoredUntilADisplayIsAttachedAndSized)
     display.reset();
     EXPECT_EQ (store.attachedDisplay, nullptr);
     EXPECT_FALSE (store.renderImage.isValid());
+    EXPECT_EQ (store.fifo, nullptr);
     push();
-    EXPECT_EQ (store.pushCount.load(), 4) << "every push got the lock";
+    EXPECT_EQ (store.pushCount.load(), 4) << "every push is an attempt";
 }
 
 TEST (ScopeCapture, PushIsSkippedWhileAnotherThreadHoldsTheLock)
@@ -155,6 +159,8 @@ TEST (ScopeCapture, ChannelCountDecidesWhichRingsAreWritten)
 TEST (ScopeCapture, CaptureIsClampedToThePreparedBlockAndArmsOnlyWithTwoChannels)
 {
     Processor processor;
+    Display display (processor);
+    display.setBounds (0, 0, 200, 120);
     juce::AudioBuffer<float> output (1, 1000);
     output.clear();
     output.setSample (0, 63, 0.5f);
@@ -200,4 +206,109 @@ TEST (ScopeCapture, StoringPushAllocatesNothing)
 
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_EQ (rig.waiting(), 131071);
+}
+
+TEST (ScopeCapture, TheStoreExistsOnlyWhileADisplayIsAttached)
+{
+    for (double rate : { 48000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        Processor processor;
+        processor.prepare (rate, 512);
+        EXPECT_EQ (processor.channelInfo.memoryUsage(), 0u) << "prepared with the editor closed";
+
+        {
+            Display display (processor);
+            display.setBounds (0, 0, 200, 120);
+            EXPECT_GE (processor.channelInfo.memoryUsage(), (size_t) ChannelInfo::ringSizeFor (rate) * 2 * sizeof (float));
+
+            processor.prepare (rate, 256);
+            EXPECT_GT (processor.channelInfo.memoryUsage(), 0u) << "prepared with the editor open";
+        }
+
+        EXPECT_EQ (processor.channelInfo.memoryUsage(), 0u) << "editor closed again";
+        processor.prepare (rate, 512);
+        EXPECT_EQ (processor.channelInfo.memoryUsage(), 0u);
+    }
+}
+
+TEST (ScopeThreads, OpeningAndClosingDisplaysWhileBlocksRunAllocatesNothingOnTheAudioThread)
+{
+    Processor processor;
+    processor.prepare (48000.0, 128);
+    std::atomic<bool> done { false };
+    std::atomic<size_t> audioAllocations { 0 };
+    std::atomic<int> blocks { 0 }, stored { 0 };
+
+    juce::AudioBuffer<float> modulation (1, 128);
+    for (int i = 0; i < 128; ++i)
+        modulation.setSample (0, i, 0.25f);
+
+    std::thread audio ([&]
+    {
+        hush::test::ScopedAllocationCounter counter;
+        while (! done.load())
+        {
+            processor.beginCapture (128);
+            processor.captureOutput (2, modulation, 128);
+            processor.captureOutput (3, modulation, 128);
+            processor.pushCapture (nullptr);
+            blocks.fetch_add (1);
+        }
+        audioAllocations = counter.count();
+    });
+
+    for (int round = 0; round < 30; ++round)
+    {
+        Display display (processor);
+        display.setBounds (0, 0, 100 + round, 80);
+        const auto before = blocks.load();
+        while (blocks.load() < before + 20)
+            std::this_thread::yield();
+        stored += processor.channelInfo.newDataPushed.exchange (false) ? 1 : 0;
+    }
+
+    done = true;
+    audio.join();
+
+    EXPECT_EQ (audioAllocations.load(), 0u);
+    EXPECT_GT (stored.load(), 0) << "blocks reached the store while a display was open";
+    EXPECT_EQ (processor.channelInfo.memoryUsage(), 0u);
+}
+
+TEST (ScopeThreads, ChoosingTheChannelCountWhileBlocksAndPreparesRunRacesNothing)
+{
+    hush::host::PluginHost host;
+    auto& scope = dynamic_cast<HushSwayMachineAudioProcessor&> (host.processor()).oscilloscopeProcessor;
+    host.prepare (48000.0, 256);
+    Display display (scope);
+    display.setBounds (0, 0, 200, 120);
+
+    std::atomic<bool> done { false };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        block.clear();
+        while (! done.load())
+            host.processBlock (block);
+    });
+
+    std::thread preparer ([&]
+    {
+        for (int round = 0; round < 40; ++round)
+            host.prepare (round % 2 == 0 ? 44100.0 : 48000.0, round % 3 == 0 ? 128 : 256);
+    });
+
+    // The display's count choice, as its controls make it on the message thread.
+    for (int round = 0; round < 200; ++round)
+        scope.channelInfo.setChannelCounts (round % 2 == 0 ? 1 : 2, 1);
+
+    preparer.join();
+    done = true;
+    audio.join();
+
+    scope.channelInfo.setChannelCounts (2, 1);
+    host.prepare (48000.0, 256);
+    EXPECT_EQ (scope.captureSlots.size(), 2);
 }
