@@ -198,12 +198,12 @@ bool ZelkAudioProcessor::restoreState (const void* data, int sizeInBytes)
     auto& parameters = genWrapper->parameters;
 
     // Everything is checked before anything changes, so a refused state leaves the processor as it was.
-    auto acceptParameterTree = [&] (juce::ValueTree& parameterTree)
+    auto acceptParameterTree = [&] (juce::ValueTree& candidate)
     {
-        replaceNonFiniteValues (parameterTree, parameters);
-        removeNonFiniteProperties (parameterTree);
-        settleSwitchValues (parameterTree, parameters);
-        return fitsIntoLaterSaves (parameterTree, getParameters().size());
+        replaceNonFiniteValues (candidate, parameters);
+        removeNonFiniteProperties (candidate);
+        settleSwitchValues (candidate, parameters);
+        return fitsIntoLaterSaves (candidate, getParameters().size());
     };
 
     // Replacing the parameters is the restore, not a change of the current preset: change tracking must not see

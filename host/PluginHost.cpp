@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include <cmath>
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace hush::host
@@ -143,6 +145,44 @@ namespace hush::host
         return std::nullopt;
     }
 
+    namespace
+    {
+        bool isPlainNumber (const juce::String& text)
+        {
+            const auto t = text.trim();
+            return t.isNotEmpty() && t.containsOnly ("0123456789.-+") && t.containsAnyOf ("0123456789");
+        }
+
+        // A parameter's whole values read as names when none of their texts is a bare number; a range with many
+        // steps is numeric whatever its texts say.
+        juce::StringArray namedValues (juce::RangedAudioParameter& parameter)
+        {
+            if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
+                return choice->choices;
+
+            const auto& range = parameter.getNormalisableRange();
+            constexpr float mostNamedSteps = 64.0f;
+
+            if (range.interval != 1.0f || std::floor (range.start) != range.start || range.end - range.start > mostNamedSteps)
+                if (dynamic_cast<juce::AudioParameterBool*> (&parameter) == nullptr)
+                    return {};
+
+            juce::StringArray texts;
+
+            for (auto value = range.start; value <= range.end; value += 1.0f)
+            {
+                const auto text = parameter.getText (parameter.convertTo0to1 (value), 100);
+
+                if (isPlainNumber (text) || texts.contains (text))
+                    return {};
+
+                texts.add (text);
+            }
+
+            return texts;
+        }
+    }
+
     std::vector<ParameterDescription> PluginHost::describeParameters() const
     {
         std::vector<ParameterDescription> result;
@@ -163,8 +203,9 @@ namespace hush::host
             d.maximum = range.end;
             d.defaultValue = ranged->convertFrom0to1 (ranged->getDefaultValue());
 
-            if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged))
-                d.choices = choice->choices;
+            d.wholeNumbers = range.interval >= 1.0f && std::floor (range.interval) == range.interval
+                             && std::floor (range.start) == range.start;
+            d.valueTexts = namedValues (*ranged);
 
             result.push_back (d);
         }

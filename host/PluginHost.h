@@ -34,7 +34,11 @@ namespace hush::host
     {
         juce::String id, name, unit;
         float minimum = 0, maximum = 1, defaultValue = 0;
-        juce::StringArray choices;
+        /** True when only whole numbers are values (choices, switches, steps of 1). */
+        bool wholeNumbers = false;
+        /** The texts of the values minimum, minimum + 1, ... where each has a name of its own: a choice's items,
+            a switch's two states, named steps such as note values. Empty for plain numbers. */
+        juce::StringArray valueTexts;
     };
 
     /** Drives a plug-in processor the way a host wrapper does: bus layout, preparation, blocks with a play head,

@@ -1,110 +1,23 @@
 // Renders audio through the plug-in from the command line: a WAV file (or a built-in test signal) in, a WAV out.
 
+#include "CheckedFileWriter.h"
 #include "PluginHost.h"
+#include "RenderOptions.h"
+#include "WavInput.h"
+#include "engine/StateStream.h"
 #include "engine/ZelkAudioProcessor.h"
 #include "presets/PresetFile.h"
 #include "presets/ZelkPresets.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <csignal>
 #include <iostream>
+
+using namespace hush::render;
 
 namespace
 {
-    struct UsageError
-    {
-        juce::String message;
-    };
-
-    struct Options
-    {
-        juce::File input, output { juce::File::getCurrentWorkingDirectory().getChildFile ("hush-demo.wav") };
-        bool hasInput = false;
-        juce::StringPairArray settings;
-        juce::StringArray settingOrder;
-        juce::File preset, stateIn, stateOut;
-        std::optional<double> bpm, sampleRate, seconds;
-        bool playing = false;
-        int blockSize = 512;
-        bool listParameters = false;
-        bool help = false;
-    };
-
-    const char* const usage =
-        "usage: hush-render [--in FILE.wav] [--out FILE.wav] [--set id=value]... [--preset FILE]\n"
-        "                   [--state-in FILE] [--state-out FILE] [--bpm N] [--playing] [--sample-rate HZ]\n"
-        "                   [--block N] [--seconds S] [--list-params]\n";
-
-    double parseNumber (const juce::String& option, const juce::String& text, double minimum, double maximum)
-    {
-        const auto trimmed = text.trim();
-
-        if (! trimmed.containsOnly ("0123456789.-+eE") || trimmed.isEmpty())
-            throw UsageError { option + " expects a number, got '" + text + "'" };
-
-        const auto value = trimmed.getDoubleValue();
-
-        if (! std::isfinite (value) || value < minimum || value > maximum)
-            throw UsageError { option + " must be between " + juce::String (minimum) + " and " + juce::String (maximum) };
-
-        return value;
-    }
-
-    Options parseArguments (const juce::StringArray& args)
-    {
-        Options o;
-
-        for (int i = 0; i < args.size(); ++i)
-        {
-            const auto& arg = args[i];
-
-            auto value = [&]() -> juce::String
-            {
-                if (i + 1 >= args.size())
-                    throw UsageError { arg + " needs a value" };
-                return args[++i];
-            };
-
-            if (arg == "--in")                { o.input = juce::File::getCurrentWorkingDirectory().getChildFile (value()); o.hasInput = true; }
-            else if (arg == "--out")          o.output = juce::File::getCurrentWorkingDirectory().getChildFile (value());
-            else if (arg == "--preset")       o.preset = juce::File::getCurrentWorkingDirectory().getChildFile (value());
-            else if (arg == "--state-in")     o.stateIn = juce::File::getCurrentWorkingDirectory().getChildFile (value());
-            else if (arg == "--state-out")    o.stateOut = juce::File::getCurrentWorkingDirectory().getChildFile (value());
-            else if (arg == "--bpm")          o.bpm = parseNumber (arg, value(), 1.0, 1000.0);
-            else if (arg == "--playing")      o.playing = true;
-            else if (arg == "--sample-rate")  o.sampleRate = parseNumber (arg, value(), 8000.0, 384000.0);
-            else if (arg == "--block")        o.blockSize = (int) parseNumber (arg, value(), 1.0, 65536.0);
-            else if (arg == "--seconds")      o.seconds = parseNumber (arg, value(), 0.0, 3600.0);
-            else if (arg == "--list-params")  o.listParameters = true;
-            else if (arg == "--help" || arg == "-h") o.help = true;
-            else if (arg == "--set")
-            {
-                const auto setting = value();
-
-                if (! setting.contains ("="))
-                    throw UsageError { "--set expects id=value, got '" + setting + "'" };
-
-                const auto id = setting.upToFirstOccurrenceOf ("=", false, false).trim();
-                o.settings.set (id, setting.fromFirstOccurrenceOf ("=", false, false).trim());
-                o.settingOrder.addIfNotAlreadyThere (id);
-            }
-            else
-                throw UsageError { "unknown argument '" + arg + "'" };
-        }
-
-        return o;
-    }
-
-    juce::MemoryBlock readWholeFile (const juce::File& file, const juce::String& what)
-    {
-        juce::MemoryBlock block;
-
-        if (! file.existsAsFile() || ! file.loadFileAsData (block))
-            throw UsageError { "cannot read " + what + " '" + file.getFullPathName() + "'" };
-
-        return block;
-    }
-
     // A few seconds of something musical: a plucked arpeggio over a soft chord, so that wobble, warble and the tone
     // section are easy to hear.
     juce::AudioBuffer<float> makeTestSignal (double sampleRate, double seconds)
@@ -167,20 +80,6 @@ namespace
         return result;
     }
 
-    // Writes next to the target and renames over it, so a failed render never leaves a partial file behind.
-    void writeAtomically (const juce::File& target, const std::function<bool (std::unique_ptr<juce::FileOutputStream>)>& write,
-                          const juce::String& what)
-    {
-        const juce::TemporaryFile temporary (target);
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-
-        if (! stream->openedOk() || ! write (std::move (stream)))
-            throw UsageError { "cannot write " + what + " '" + target.getFullPathName() + "'" };
-
-        if (! temporary.overwriteTargetFileWithTemporary())
-            throw UsageError { "cannot write " + what + " '" + target.getFullPathName() + "'" };
-    }
-
     void listParameters (hush::host::PluginHost& host)
     {
         std::cout << "id\tname\trange\tdefault\tunit\n";
@@ -190,56 +89,167 @@ namespace
             juce::String range = juce::String (p.minimum) + ".." + juce::String (p.maximum);
             juce::String def (p.defaultValue);
 
-            if (! p.choices.isEmpty())
+            if (! p.valueTexts.isEmpty())
             {
                 juce::StringArray items;
-                for (int i = 0; i < p.choices.size(); ++i)
-                    items.add (juce::String (i) + "=" + p.choices[i]);
+                for (int i = 0; i < p.valueTexts.size(); ++i)
+                    items.add (juce::String ((int) p.minimum + i) + "=" + p.valueTexts[i]);
                 range = items.joinIntoString (",");
+
+                if (const auto index = (int) p.defaultValue - (int) p.minimum; juce::isPositiveAndBelow (index, p.valueTexts.size()))
+                    def << "=" << p.valueTexts[index];
             }
 
             std::cout << p.id << "\t" << p.name << "\t" << range << "\t" << def << "\t" << p.unit << "\n";
         }
     }
 
-    void applySetting (hush::host::PluginHost& host, const juce::String& id, const juce::String& text)
+    // The value a --set asks for, in the parameter's own units; throws for anything it cannot take as written.
+    float parseSetting (hush::host::PluginHost& host, const juce::String& id, const juce::String& text)
     {
-        auto* parameter = host.findParameter (id);
+        const auto descriptions = host.describeParameters();
+        const auto found = std::find_if (descriptions.begin(), descriptions.end(), [&] (const auto& d) { return d.id == id; });
 
-        if (parameter == nullptr)
+        if (found == descriptions.end())
             throw UsageError { "unknown parameter '" + id + "' (see --list-params)" };
 
-        const auto trimmed = text.trim();
-        float value = 0.0f;
+        const auto& p = *found;
+        float value;
 
-        if (trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.-+eE"))
-            value = (float) trimmed.getDoubleValue();
-        else if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter); choice != nullptr && choice->choices.contains (trimmed, true))
-            value = (float) choice->choices.indexOf (trimmed, true);
-        else if (auto* toggle = dynamic_cast<juce::AudioProcessorParameter*> (parameter);
-                 dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr
-                 && (trimmed == toggle->getText (0.0f, 0) || trimmed == toggle->getText (1.0f, 0)))
-            value = trimmed == toggle->getText (1.0f, 0) ? 1.0f : 0.0f;
+        // The texts --list-params shows are taken exactly as they stand.
+        if (const auto index = p.valueTexts.indexOf (text); index >= 0)
+            value = p.minimum + (float) index;
+        else if (parseDecimal (text) || p.valueTexts.isEmpty())
+            value = (float) parseNumber ("--set " + id, text, p.minimum, p.maximum, p.wholeNumbers);
         else
-            throw UsageError { "--set " + id + " expects a number, got '" + text + "'" };
+            throw UsageError { "--set " + id + " expects a whole number from " + juce::String (p.minimum) + " to "
+                               + juce::String (p.maximum) + " or one of " + p.valueTexts.joinIntoString (", ")
+                               + "; got '" + text + "'" };
 
-        const auto& range = parameter->getNormalisableRange();
+        return value;
+    }
 
-        if (! std::isfinite (value) || value < range.start || value > range.end)
-            throw UsageError { "--set " + id + " must be between " + juce::String (range.start) + " and " + juce::String (range.end) };
+    // What --state-in names must be a state this plug-in saved (or a bare parameter tree); anything else would be
+    // ignored by the processor and the render made with the defaults.
+    juce::MemoryBlock readState (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        const auto name = "state '" + file.getFullPathName() + "'";
 
-        host.setParameter (id, value);
+        if (! file.existsAsFile() || ! file.loadFileAsData (block))
+            throw UsageError { "cannot read " + name };
+
+        if (const auto verdict = StateStream::check (block.getData(), block.getSize()); verdict != StateStream::Verdict::ok)
+            throw UsageError { name + " is not a saved state of this plug-in (" + StateStream::describe (verdict) + ")" };
+
+        const auto tree = juce::ValueTree::readFromData (block.getData(), block.getSize());
+
+        if (! (tree.hasType ("PARAMS") || (tree.hasType ("ZelkyParamTree") && tree.getChildWithName ("PARAMS").isValid())))
+            throw UsageError { name + " is not a saved state of this plug-in (it holds a '" + tree.getType().toString() + "' tree)" };
+
+        return block;
+    }
+
+    std::unique_ptr<CheckedFileWriter> openOutput (const juce::File& target, const juce::String& what)
+    {
+        juce::String reason;
+        auto writer = CheckedFileWriter::create (target, reason);
+
+        if (writer == nullptr)
+            throw UsageError { "cannot write " + what + " '" + target.getFullPathName() + "': " + reason };
+
+        return writer;
+    }
+
+    void finish (CheckedFileWriter& writer, const juce::String& what)
+    {
+        juce::String reason;
+
+        if (! writer.finish (reason))
+            throw UsageError { "cannot write " + what + " '" + writer.getTarget().getFullPathName() + "': " + reason };
+    }
+
+    struct Input
+    {
+        juce::AudioBuffer<float> audio;
+        double rate = 48000.0;
+        int bitsPerSample = 24;
+    };
+
+    Input readInput (const RenderOptions& options, juce::String& warning)
+    {
+        Input in;
+        const auto path = options.input.getFullPathName();
+        std::string reason;
+        auto source = ByteSource::openFile (path.toStdString(), reason);
+
+        if (source == nullptr)
+            throw UsageError { "cannot read input '" + path + "': " + reason };
+
+        WavAudio wav;
+
+        if (! readWav (*source, wav, reason))
+            throw UsageError { "input '" + path + "' cannot be rendered: " + reason };
+
+        if (wav.isTruncated())
+            warning << "input '" << path << "' ends early: " << juce::String (wav.framesRead) << " frames read of the "
+                    << juce::String (wav.framesPromised) << " its header promises";
+
+        in.rate = wav.sampleRate;
+        // The writer's 32-bit WAV is floating point, which also keeps a hot render above full scale unclipped.
+        in.bitsPerSample = wav.isFloat || wav.bitsPerSample > 24 ? 32 : wav.bitsPerSample;
+        in.audio.setSize (wav.channels, (int) wav.framesRead);
+
+        for (int ch = 0; ch < wav.channels; ++ch)
+            std::copy (wav.samples[(size_t) ch].begin(), wav.samples[(size_t) ch].end(), in.audio.getWritePointer (ch));
+
+        return in;
+    }
+
+    // Integer files cut everything above full scale; a float file keeps it but many players will not.
+    void reportClipping (const juce::AudioBuffer<float>& audio, int bitsPerSample)
+    {
+        juce::int64 over = 0;
+        float peak = 0.0f;
+
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+            {
+                const auto magnitude = std::abs (audio.getSample (ch, i));
+                peak = std::max (peak, magnitude);
+                over += magnitude > 1.0f ? 1 : 0;
+            }
+
+        if (over == 0)
+            return;
+
+        const auto peakDb = juce::String (juce::Decibels::gainToDecibels (peak), 1);
+
+        if (bitsPerSample == 32)
+            std::cerr << "hush-render: note: " << over << " samples above full scale (peak +" << peakDb
+                      << " dBFS), kept in the floating-point file\n";
+        else
+            std::cerr << "hush-render: warning: " << over << " samples clipped at full scale (peak +" << peakDb
+                      << " dBFS before clipping); lower the volume or render from a floating-point file\n";
     }
 
     int run (const juce::StringArray& args)
     {
-        const auto options = parseArguments (args);
+        const auto options = RenderOptions::parse (args);
 
         if (options.help)
         {
             std::cout << usage;
             return 0;
         }
+
+        // A bad input is refused before the plug-in is even made, so that refusing costs next to nothing.
+        Input in;
+        in.rate = options.sampleRate.value_or (48000);
+        juce::String inputWarning;
+
+        if (options.hasInput && ! options.listParameters)
+            in = readInput (options, inputWarning);
 
         hush::host::PluginHost host;
 
@@ -249,48 +259,36 @@ namespace
             return 0;
         }
 
-        // Read everything first, so that a bad argument leaves nothing behind.
-        juce::AudioBuffer<float> audio;
-        double rate = options.sampleRate.value_or (48000.0);
+        // Check every argument and read everything first, so that a mistake costs no waiting and leaves nothing behind.
+        std::vector<std::pair<juce::String, float>> settings;
+        for (const auto& id : options.settingOrder)
+            settings.emplace_back (id, parseSetting (host, id, options.settings[id]));
+
+        if (inputWarning.isNotEmpty())
+            std::cerr << "hush-render: warning: " << inputWarning << "\n";
 
         if (options.hasInput)
         {
-            juce::WavAudioFormat wav;
-            auto stream = options.input.createInputStream();
-
-            if (stream == nullptr)
-                throw UsageError { "cannot read input '" + options.input.getFullPathName() + "'" };
-
-            std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
-
-            if (reader == nullptr)
-                throw UsageError { "input '" + options.input.getFullPathName() + "' is not a WAV file" };
-
-            if (reader->numChannels < 1 || reader->numChannels > 2)
-                throw UsageError { "input has " + juce::String (reader->numChannels) + " channels; mono or stereo only" };
-
-            if (reader->lengthInSamples > (juce::int64) 3600 * 384000)
-                throw UsageError { "input is longer than an hour" };
-
-            audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-            reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
-
-            if (options.sampleRate && *options.sampleRate != reader->sampleRate)
-                audio = resample (audio, reader->sampleRate, *options.sampleRate);
-            else
-                rate = reader->sampleRate;
+            if (options.sampleRate && *options.sampleRate != in.rate)
+            {
+                in.audio = resample (in.audio, in.rate, *options.sampleRate);
+                in.rate = *options.sampleRate;
+            }
 
             if (options.seconds)
-                audio.setSize (audio.getNumChannels(), juce::jmax (1, (int) std::lround (*options.seconds * rate)), true, true);
+                in.audio.setSize (in.audio.getNumChannels(), juce::jmax (1, (int) std::lround (*options.seconds * in.rate)), true, true);
         }
         else
         {
-            audio = makeTestSignal (rate, options.seconds.value_or (4.0));
+            in.audio = makeTestSignal (in.rate, options.seconds.value_or (4.0));
         }
+
+        auto& audio = in.audio;
+        const auto rate = in.rate;
 
         std::optional<juce::MemoryBlock> state;
         if (options.stateIn != juce::File())
-            state = readWholeFile (options.stateIn, "state");
+            state = readState (options.stateIn);
 
         if (options.preset != juce::File())
         {
@@ -314,8 +312,14 @@ namespace
                 if (const auto loaded = zelk->presets->readPresetFile (options.preset); loaded.failed())
                     throw UsageError { "cannot load preset '" + options.preset.getFullPathName() + "': " + loaded.getErrorMessage() };
 
-        for (const auto& id : options.settingOrder)
-            applySetting (host, id, options.settings[id]);
+        for (const auto& [id, value] : settings)
+            host.setParameter (id, value);
+
+        // Both outputs are opened before the render, so a folder that cannot be written costs no waiting.
+        auto audioOut = openOutput (options.output, "output");
+        std::unique_ptr<CheckedFileWriter> stateOut;
+        if (options.stateOut != juce::File())
+            stateOut = openOutput (options.stateOut, "state");
 
         auto& transport = host.playHead();
         transport.playing = options.playing;
@@ -348,27 +352,35 @@ namespace
         if (showProgress)
             std::cerr << "\n";
 
-        writeAtomically (options.output, [&] (std::unique_ptr<juce::FileOutputStream> out)
         {
             juce::WavAudioFormat wav;
             std::unique_ptr<juce::AudioFormatWriter> writer (
-                wav.createWriterFor (out.get(), rate, (unsigned int) channels, 24, {}, 0));
+                wav.createWriterFor (audioOut->createStream().release(), rate, (unsigned int) channels, in.bitsPerSample, {}, 0));
 
             if (writer == nullptr)
-                return false;
+                throw UsageError { "cannot write output '" + options.output.getFullPathName() + "': no WAV writer for this format" };
 
-            out.release();  // the writer owns the stream now
-            return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-        }, "output");
+            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+            // The header is completed when the writer goes; the checked file notes any failure until finish.
+        }
 
-        if (options.stateOut != juce::File())
+        finish (*audioOut, "output");
+
+        if (stateOut != nullptr)
         {
             const auto bytes = host.getState();
-            writeAtomically (options.stateOut, [&] (std::unique_ptr<juce::FileOutputStream> out)
-            {
-                return out->write (bytes.getData(), bytes.getSize()) && (out->flush(), out->getStatus().wasOk());
-            }, "state");
+            stateOut->createStream()->write (bytes.getData(), bytes.getSize());
+            finish (*stateOut, "state");
         }
+
+        // Nothing is replaced until both files are complete on the disk.
+        juce::String reason;
+        if (! audioOut->commit (reason))
+            throw UsageError { "cannot write output '" + options.output.getFullPathName() + "': " + reason };
+        if (stateOut != nullptr && ! stateOut->commit (reason))
+            throw UsageError { "cannot write state '" + options.stateOut.getFullPathName() + "': " + reason };
+
+        reportClipping (audio, in.bitsPerSample);
 
         std::cerr << "wrote " << options.output.getFullPathName() << " (" << channels << " ch, "
                   << rate << " Hz, " << juce::String (audio.getNumSamples() / rate, 2) << " s)\n";
@@ -378,6 +390,9 @@ namespace
 
 int main (int argc, char* argv[])
 {
+    // A file-size limit is one more way for a write to fail, and is reported as such.
+    std::signal (SIGXFSZ, SIG_IGN);
+
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
 

@@ -18,6 +18,23 @@ set(expected_ids bright dark flutter flutterspeedsync flutterspeedtime flutterti
     warbletimemode warblewidth width)
 set(extension ".hushswaymachinepreset")
 
+# Checked in the raw text, line by line: CMake's list handling would split a line at ";" and join lines at an
+# unbalanced "[" before a check of the parsed lines saw them. ";", "[", "]" and "\\" break that handling; the
+# others are not allowed in file names on every system the archive is unpacked on.
+file(READ "${TABLE}" raw)
+string(REPLACE "\\" "@backslash@" raw "${raw}")
+string(REPLACE ";" "@semicolon@" raw "${raw}")
+string(REPLACE "[" "@bracket@" raw "${raw}")
+string(REPLACE "]" "@bracket@" raw "${raw}")
+string(REPLACE "\n" ";" raw_lines "${raw}")
+set(raw_number 0)
+foreach(raw_line IN LISTS raw_lines)
+    math(EXPR raw_number "${raw_number} + 1")
+    if(NOT raw_line MATCHES "^[ \t]*#" AND raw_line MATCHES "@backslash@|@semicolon@|@bracket@|[\"<>|?*]")
+        message(FATAL_ERROR "${TABLE}:${raw_number}: characters ; \\ [ ] \" < > | ? * are not allowed")
+    endif()
+endforeach()
+
 file(STRINGS "${TABLE}" lines ENCODING UTF-8)
 
 set(header "")
@@ -32,10 +49,6 @@ foreach(line IN LISTS lines)
 
     if(line STREQUAL "" OR line MATCHES "^#")
         continue()
-    endif()
-
-    if(line MATCHES "[;\\\\\\[\\]\"<>&]")
-        message(FATAL_ERROR "${TABLE}:${line_number}: characters ; \\ [ ] \" < > & are not allowed")
     endif()
 
     # Blanks around the commas only line the columns up.

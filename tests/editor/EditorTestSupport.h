@@ -2,6 +2,7 @@
 
 #include "editor/ZelkAudioProcessorEditor.h"
 #include "engine/HushSwayMachineAudioProcessor.h"
+#include "support/TemporaryHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,26 +12,10 @@
 
 namespace hush::test
 {
-    /** Points HOME (where JUCE finds the user's application data) at a fresh folder for the life of a test. */
-    struct ScopedTemporaryHome
+    /** A home folder of the editor tests' own for the life of a test. */
+    struct ScopedTemporaryHome : TemporaryHome
     {
-        ScopedTemporaryHome()
-            : previous (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : ""),
-              folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("hush-editor-home", {}, false))
-        {
-            folder.createDirectory();
-            ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~ScopedTemporaryHome()
-        {
-            ::setenv ("HOME", previous.toRawUTF8(), 1);
-            folder.deleteRecursively();
-        }
-
-        juce::String previous;
-        juce::File folder;
+        ScopedTemporaryHome() : TemporaryHome ("hush-editor-home") {}
     };
 
     /** Runs the message loop until done() holds or a generous limit passes; the caller asserts on the state. */

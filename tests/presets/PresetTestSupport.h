@@ -8,6 +8,7 @@
 #include "presets/PresetFolder.h"
 #include "presets/ZelkPresets.h"
 #include "support/ParameterAccess.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -29,39 +30,11 @@ namespace hush::test
         { "warblespeedtime", 4321 }, { "warbletimemode", 1 }, { "warblewidth", 42 },    { "width", 150 },
     };
 
-    /** Points HOME, and with it JUCE's user application data folder, at a new empty folder while it lives. */
-    class ScopedHome
+    /** A home folder of the preset tests' own while it lives. */
+    class ScopedHome : public TemporaryHome
     {
     public:
-        ScopedHome()
-        {
-            if (const char* previous = std::getenv ("HOME"))
-                previousHome = juce::String (previous);
-
-            // A name of its own, made and checked by the system: test runs in parallel (several build trees on
-            // one machine) must never share a home, or one run deletes the other's presets.
-            auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                               .getChildFile ("hush-presets-home-XXXXXX").getFullPathName().toStdString();
-            const auto* made = ::mkdtemp (pattern.data());
-            EXPECT_NE (made, nullptr);
-            folder = juce::File (pattern);
-            ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~ScopedHome()
-        {
-            if (previousHome)
-                ::setenv ("HOME", previousHome->toRawUTF8(), 1);
-            else
-                ::unsetenv ("HOME");
-
-            folder.deleteRecursively (false);
-        }
-
-        juce::File folder;
-
-    private:
-        std::optional<juce::String> previousHome;
+        ScopedHome() : TemporaryHome ("hush-presets-home") {}
     };
 
     /** Dialogs that keep their callbacks until the test answers them. */

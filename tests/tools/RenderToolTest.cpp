@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <thread>
 
 namespace
 {
@@ -9,18 +12,59 @@ namespace
         juce::String output;
     };
 
-    Result runRender (const juce::StringArray& args)
+    // Runs a command, reading its output as it comes; one that outlives the limit is killed and reported as hung.
+    Result runCommand (const juce::StringArray& command, int limitMs = 60000)
     {
-        juce::StringArray command { HUSH_RENDER_PATH };
-        command.addArray (args);
-
         juce::ChildProcess process;
         if (! process.start (command))
             return { -1, "could not start" };
 
-        const auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return { (int) process.getExitCode(), output };
+        juce::MemoryOutputStream output;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+        char buffer[4096];
+
+        for (;;)
+        {
+            const auto n = process.readProcessOutput (buffer, sizeof (buffer));
+
+            if (n > 0)
+                output.write (buffer, (size_t) n);
+            else if (! process.isRunning())
+                break;
+            else if (juce::Time::getMillisecondCounter() > deadline)
+            {
+                process.kill();
+                return { -1, "still running after " + juce::String (limitMs) + " ms: " + output.toString() };
+            }
+            else
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+
+        // isRunning has collected the exit status; asking the system again would read as 0.
+        return { (int) process.getExitCode(), output.toString() };
+    }
+
+    Result runRender (const juce::StringArray& args, int limitMs = 60000)
+    {
+        juce::StringArray command { HUSH_RENDER_PATH };
+        command.addArray (args);
+        return runCommand (command, limitMs);
+    }
+
+    bool isOneErrorLine (const Result& r)
+    {
+        return r.exitCode == 2 && r.output.startsWith ("hush-render: ") && juce::StringArray::fromLines (r.output.trim()).size() == 1;
+    }
+
+    juce::File fixture (const char* name) { return juce::File (HUSH_RENDER_FIXTURES).getChildFile (name); }
+
+    /** A parameter's value as a saved state holds it. */
+    juce::var savedValue (const juce::File& state, const juce::String& id)
+    {
+        juce::MemoryBlock block;
+        state.loadFileAsData (block);
+        const auto tree = juce::ValueTree::readFromData (block.getData(), block.getSize());
+        return tree.getChildWithName ("PARAMS").getChildWithProperty ("id", id).getProperty ("value");
     }
 
     std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& file)
@@ -52,16 +96,16 @@ namespace
 
         juce::File file (const char* name) const { return folder.getChildFile (name); }
 
-        void writeSine (const juce::File& target, int channels, double rate, double seconds)
+        void writeSine (const juce::File& target, int channels, double rate, double seconds, int bits = 24, float level = 0.5f)
         {
             juce::AudioBuffer<float> audio (channels, (int) (rate * seconds));
             for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < audio.getNumSamples(); ++i)
-                    audio.setSample (ch, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+                    audio.setSample (ch, i, level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
 
             juce::WavAudioFormat wav;
             std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
-                target.createOutputStream().release(), rate, (unsigned int) channels, 24, {}, 0));
+                target.createOutputStream().release(), rate, (unsigned int) channels, bits, {}, 0));
             writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
         }
     };
@@ -128,6 +172,26 @@ TEST_F (RenderFixture, BadArgumentsFailWithOneLineAndLeaveNoFile)
         { "--in", notWav.getFullPathName() },
         { "--block", "0" },
         { "--bpm", "fast" },
+        // Numbers are taken only as written out in full, and whole where only whole values exist.
+        { "--set", "warble=--5" },
+        { "--set", "warble=+-3" },
+        { "--set", "warble=1.2.3" },
+        { "--set", "warble=1e" },
+        { "--set", "warble=50.5" },
+        { "--set", "volume=1e1" },
+        { "--set", "volume=inf" },
+        { "--set", "volume=0x10" },
+        { "--set", "tapefluttertype=1.5" },
+        { "--set", "tapefluttertype=4" },
+        { "--set", "tapefluttertype=wonky" },
+        { "--set", "flutterspeedsync=1/2" },
+        { "--set", "flutterspeedsync=0" },
+        { "--set", "fluttertimemode=sync" },
+        { "--set", "tonecontrol=2" },
+        { "--block", "1.5" },
+        { "--block", "64k" },
+        { "--sample-rate", "44100.5" },
+        { "--bpm", "12O" },
         { "--state-in", file ("missing.state").getFullPathName() },
         { "--preset", file ("missing.preset").getFullPathName() },
         { "--preset", notWav.getFullPathName() },
@@ -172,4 +236,189 @@ TEST_F (RenderFixture, SavedStateReproducesTheSameSettings)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < a.getNumSamples(); ++i)
             ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << ch << ":" << i;
+}
+
+TEST_F (RenderFixture, CraftedInputsAreRefusedOrRenderedNeverCrashOrHang)
+{
+    struct Case
+    {
+        const char* name;
+        bool renders;
+    };
+
+    // Each once crashed, hung, took a minute or tried to allocate gigabytes in a reader that trusted the header
+    // or read metadata chunks. Those with intact audio render; the rest are refused in one line.
+    const Case cases[] = {
+        { "division-by-zero.wav", false },    { "billion-samples.wav", false }, { "rf64-eleven-gigabytes.wav", false },
+        { "sampler-loops.wav", false },       { "no-channels.wav", false },     { "three-channels.wav", false },
+        { "adpcm.wav", false },               { "no-format.wav", false },       { "ixml-broken-utf8.wav", true },
+        { "ixml-instruction.wav", true },     { "list-past-the-end.wav", false },
+    };
+
+    const auto out = file ("out.wav");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto result = runRender ({ "--in", fixture (c.name).getFullPathName(), "--out", out.getFullPathName() }, 20000);
+
+        if (c.renders)
+        {
+            EXPECT_EQ (result.exitCode, 0) << result.output;
+            EXPECT_TRUE (out.existsAsFile());
+        }
+        else
+        {
+            EXPECT_TRUE (isOneErrorLine (result)) << result.exitCode << ": " << result.output;
+            EXPECT_FALSE (out.exists());
+        }
+
+        out.deleteFile();
+    }
+}
+
+TEST_F (RenderFixture, ATruncatedInputRendersWhatItHoldsAndSaysSo)
+{
+    const auto out = file ("out.wav");
+    const auto result = runRender ({ "--in", fixture ("truncated.wav").getFullPathName(), "--out", out.getFullPathName() });
+
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("warning")) << result.output;
+    EXPECT_TRUE (result.output.contains ("300 frames read of the 1000")) << result.output;
+    EXPECT_EQ (readWav (out)->lengthInSamples, 300);
+
+    // A file whose data chunk holds nothing is no input at all.
+    const auto empty = file ("empty.wav");
+    writeSine (empty, 1, 48000.0, 0.0);
+    const auto nothing = runRender ({ "--in", empty.getFullPathName(), "--out", file ("never.wav").getFullPathName() });
+    EXPECT_TRUE (isOneErrorLine (nothing)) << nothing.output;
+    EXPECT_FALSE (file ("never.wav").exists());
+}
+
+TEST_F (RenderFixture, ChoicesSwitchesAndNoteValuesTakeTheirTexts)
+{
+    const auto listed = runRender ({ "--list-params" });
+    ASSERT_EQ (listed.exitCode, 0);
+
+    for (const char* expected : { "\ntapefluttertype\tTape Flutter Type\t0=Pristine,1=Sway,2=Wonky,3=Loose\t1=Sway",
+                                  "\nfluttertimemode\t", "0=Time,1=Sync", "0=Off,1=On", "8=1/16", "22=4/1" })
+        EXPECT_TRUE (listed.output.contains (expected)) << expected << "\n" << listed.output;
+
+    const auto state = file ("texts.state");
+    const auto result = runRender ({ "--seconds", "0.1", "--out", file ("out.wav").getFullPathName(), "--state-out", state.getFullPathName(),
+                                     "--set", "flutterspeedsync=1/16T", "--set", "fluttertimemode=Sync", "--set", "tapefluttertype=Wonky",
+                                     "--set", "tonecontrol=Off", "--set", "warblespeedsync=19", "--set", "instabilitytype=1" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    EXPECT_EQ ((float) savedValue (state, "flutterspeedsync"), 7.0f);
+    EXPECT_EQ ((float) savedValue (state, "fluttertimemode"), 1.0f);
+    EXPECT_EQ ((float) savedValue (state, "tapefluttertype"), 2.0f);
+    EXPECT_EQ ((float) savedValue (state, "tonecontrol"), 0.0f);
+    EXPECT_EQ ((float) savedValue (state, "warblespeedsync"), 19.0f);
+    EXPECT_EQ ((float) savedValue (state, "instabilitytype"), 1.0f);
+}
+
+TEST_F (RenderFixture, AStateThatIsNotOneIsRefused)
+{
+    const auto good = file ("good.state");
+    ASSERT_EQ (runRender ({ "--seconds", "0.1", "--out", file ("first.wav").getFullPathName(), "--set", "warble=90",
+                            "--state-out", good.getFullPathName() }).exitCode, 0);
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (good.loadFileAsData (saved));
+
+    const auto garbage = file ("garbage.state");
+    garbage.replaceWithText ("this is not a state");
+    const auto truncated = file ("truncated.state");
+    truncated.replaceWithData (saved.getData(), saved.getSize() / 2);
+    const auto foreign = file ("foreign.state");
+    juce::MemoryOutputStream foreignBytes;
+    juce::ValueTree ("SomethingElse").setProperty ("x", 1, nullptr).writeToStream (foreignBytes);
+    foreign.replaceWithData (foreignBytes.getData(), foreignBytes.getDataSize());
+
+    for (const auto& bad : { garbage, truncated, foreign, file ("empty.state") })
+    {
+        SCOPED_TRACE (bad.getFileName());
+        bad.create();
+        const auto result = runRender ({ "--seconds", "0.1", "--state-in", bad.getFullPathName(), "--out", file ("never.wav").getFullPathName() });
+        EXPECT_TRUE (isOneErrorLine (result)) << result.output;
+        EXPECT_FALSE (file ("never.wav").exists());
+    }
+}
+
+TEST_F (RenderFixture, OutputsThatCannotBeWrittenAreFoundBeforeRenderingAndLeaveNothing)
+{
+    const auto out = file ("out.wav");
+    const auto missingFolder = file ("no such folder");
+
+    // The state cannot be written: no audio file either.
+    auto result = runRender ({ "--out", out.getFullPathName(), "--state-out", missingFolder.getChildFile ("s.state").getFullPathName() });
+    EXPECT_TRUE (isOneErrorLine (result)) << result.output;
+    EXPECT_TRUE (result.output.contains ("No such file or directory")) << result.output;
+    EXPECT_FALSE (out.exists());
+
+    result = runRender ({ "--out", missingFolder.getChildFile ("out.wav").getFullPathName() });
+    EXPECT_TRUE (isOneErrorLine (result)) << result.output;
+    EXPECT_TRUE (result.output.contains ("No such file or directory")) << result.output;
+
+    result = runRender ({ "--out", folder.getFullPathName() });
+    EXPECT_TRUE (isOneErrorLine (result)) << result.output;
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (RenderFixture, AFullDiskKeepsThePreviousFileAndFails)
+{
+    const auto reference = file ("reference.wav");
+    ASSERT_EQ (runRender ({ "--seconds", "0.2", "--out", reference.getFullPathName() }).exitCode, 0);
+    const auto fullSize = reference.getSize();
+    reference.deleteFile();
+
+    const auto out = file ("out.wav");
+    out.replaceWithText ("the previous render");
+
+    // The limits stop the file in its data, in its last few bytes (the final flush) and in the header.
+    for (const auto limit : { fullSize / 2, fullSize - 10, fullSize - 1, (juce::int64) 20 })
+    {
+        SCOPED_TRACE (limit);
+        const auto result = runCommand ({ "prlimit", "--fsize=" + juce::String (limit), HUSH_RENDER_PATH,
+                                          "--seconds", "0.2", "--out", out.getFullPathName() });
+
+        EXPECT_TRUE (isOneErrorLine (result)) << result.exitCode << ": " << result.output;
+        EXPECT_EQ (out.loadFileAsString(), "the previous render");
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing left beside it";
+    }
+
+    // Room for exactly the file: it is written.
+    const auto result = runCommand ({ "prlimit", "--fsize=" + juce::String (fullSize), HUSH_RENDER_PATH,
+                                      "--seconds", "0.2", "--out", out.getFullPathName() });
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_EQ (out.getSize(), fullSize);
+}
+
+TEST_F (RenderFixture, TheOutputKeepsTheInputsFormatAndReportsClipping)
+{
+    const auto floatIn = file ("float.wav");
+    const auto intIn = file ("int16.wav");
+    writeSine (floatIn, 2, 48000.0, 0.2, 32, 0.9f);
+    writeSine (intIn, 2, 48000.0, 0.2, 16, 0.9f);
+
+    // A hot render from a float file stays above full scale in a float file.
+    const auto hot = file ("hot.wav");
+    auto result = runRender ({ "--in", floatIn.getFullPathName(), "--out", hot.getFullPathName(), "--set", "volume=12" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("above full scale")) << result.output;
+    EXPECT_TRUE (readWav (hot)->usesFloatingPointData);
+    EXPECT_GT (readAll (hot).getMagnitude (0, 9600), 1.5f);
+
+    // The same from 16-bit audio is clipped, and says so.
+    const auto clipped = file ("clipped.wav");
+    result = runRender ({ "--in", intIn.getFullPathName(), "--out", clipped.getFullPathName(), "--set", "volume=12" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("clipped")) << result.output;
+    EXPECT_EQ (readWav (clipped)->bitsPerSample, 16u);
+
+    // Quiet enough: not a word about it.
+    result = runRender ({ "--in", intIn.getFullPathName(), "--out", clipped.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_FALSE (result.output.contains ("full scale")) << result.output;
 }

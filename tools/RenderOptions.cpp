@@ -1,0 +1,97 @@
+#include "RenderOptions.h"
+
+namespace hush::render
+{
+    const char* const usage =
+        "usage: hush-render [--in FILE.wav] [--out FILE.wav] [--set id=value]... [--preset FILE]\n"
+        "                   [--state-in FILE] [--state-out FILE] [--bpm N] [--playing] [--sample-rate HZ]\n"
+        "                   [--block N] [--seconds S] [--list-params]\n"
+        "The output keeps the input's sample format (32-bit files are written as float); the built-in signal is\n"
+        "written as 24-bit. --list-params shows each parameter's range or the texts --set also accepts.\n";
+
+    std::optional<double> parseDecimal (const juce::String& text)
+    {
+        const auto t = text.trim();
+        auto p = t.getCharPointer();
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        int digits = 0, points = 0;
+
+        for (; ! p.isEmpty(); ++p)
+        {
+            if (*p >= '0' && *p <= '9')
+                ++digits;
+            else if (*p == '.' && points == 0)
+                ++points;
+            else
+                return std::nullopt;
+        }
+
+        if (digits == 0)
+            return std::nullopt;
+
+        return t.getDoubleValue();
+    }
+
+    double parseNumber (const juce::String& what, const juce::String& text, double minimum, double maximum, bool wholeNumber)
+    {
+        const auto value = parseDecimal (text);
+
+        if (! value || (wholeNumber && std::floor (*value) != *value))
+            throw UsageError { what + " expects " + (wholeNumber ? "a whole number" : "a number") + ", got '" + text + "'" };
+
+        if (*value < minimum || *value > maximum)
+            throw UsageError { what + " must be between " + juce::String (minimum) + " and " + juce::String (maximum)
+                               + ", got '" + text + "'" };
+
+        return *value;
+    }
+
+    RenderOptions RenderOptions::parse (const juce::StringArray& args)
+    {
+        RenderOptions o;
+        const auto here = juce::File::getCurrentWorkingDirectory();
+
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& arg = args[i];
+
+            auto value = [&]() -> juce::String
+            {
+                if (i + 1 >= args.size())
+                    throw UsageError { arg + " needs a value" };
+                return args[++i];
+            };
+
+            if (arg == "--in")                { o.input = here.getChildFile (value()); o.hasInput = true; }
+            else if (arg == "--out")          o.output = here.getChildFile (value());
+            else if (arg == "--preset")       o.preset = here.getChildFile (value());
+            else if (arg == "--state-in")     o.stateIn = here.getChildFile (value());
+            else if (arg == "--state-out")    o.stateOut = here.getChildFile (value());
+            else if (arg == "--bpm")          o.bpm = parseNumber (arg, value(), 1.0, 1000.0, false);
+            else if (arg == "--playing")      o.playing = true;
+            else if (arg == "--sample-rate")  o.sampleRate = (int) parseNumber (arg, value(), 8000.0, 384000.0, true);
+            else if (arg == "--block")        o.blockSize = (int) parseNumber (arg, value(), 1.0, 65536.0, true);
+            else if (arg == "--seconds")      o.seconds = parseNumber (arg, value(), 0.0, 3600.0, false);
+            else if (arg == "--list-params")  o.listParameters = true;
+            else if (arg == "--help" || arg == "-h") o.help = true;
+            else if (arg == "--set")
+            {
+                const auto setting = value();
+
+                if (! setting.contains ("="))
+                    throw UsageError { "--set expects id=value, got '" + setting + "'" };
+
+                const auto id = setting.upToFirstOccurrenceOf ("=", false, false).trim();
+                o.settings.set (id, setting.fromFirstOccurrenceOf ("=", false, false).trim());
+                o.settingOrder.addIfNotAlreadyThere (id);
+            }
+            else
+                throw UsageError { "unknown argument '" + arg + "'" };
+        }
+
+        return o;
+    }
+}
