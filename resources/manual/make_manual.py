@@ -2,8 +2,8 @@
 """Turns Manual.md (with style.css and the pictures in images/) into Manual.pdf.
 
 Usage: make_manual.py [PANEL.png]
-  PANEL.png  a fresh picture of the panel at 1628 x 662 (tools/contact-sheet SHEET.png PANEL.png writes
-             one); it replaces images/panel.jpg and the detail pictures cut from it.
+  PANEL.png  a fresh picture of the editor at 1628 pixels wide (build/tools/editor-snapshot --width 1628
+             writes one); it replaces images/panel.jpg and the detail pictures cut from it.
 
 Needs Debian's python3-markdown, python3-pil and weasyprint. The fonts come from resources/fonts, so the
 PDF looks the same on every machine.
