@@ -14,6 +14,7 @@
 
 #include "BinaryData.h"
 #include "engine/HushSwayMachineAudioProcessor.h"
+#include "host/ScratchHome.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -158,34 +159,11 @@ namespace
     BENCHMARK (BM_GenericEditorOpen)->UseManualTime()->Iterations (21)->Unit (benchmark::kMillisecond);
     BENCHMARK (BM_ProductEditorOpen)->UseManualTime()->Iterations (21)->Unit (benchmark::kMillisecond);
     BENCHMARK (BM_ProductEditorOpenImagesExpired)->UseManualTime()->Iterations (21)->Unit (benchmark::kMillisecond);
-
-    /** The plug-in remembers its window size and installs presets under HOME: the bench works in a scratch one. */
-    struct ScratchHome
-    {
-        ScratchHome()
-        {
-            char pattern[] = "/tmp/editor-bench-XXXXXX";
-
-            if (const char* made = ::mkdtemp (pattern))
-            {
-                folder = made;
-                ::setenv ("HOME", made, 1);
-            }
-        }
-
-        ~ScratchHome()
-        {
-            if (folder.isNotEmpty())
-                juce::File (folder).deleteRecursively();
-        }
-
-        juce::String folder;
-    };
 }
 
 int main (int argc, char** argv)
 {
-    ScratchHome home;
+    hush::host::ScratchHome home ("editor-bench");
     juce::ScopedJuceInitialiser_GUI juce;
 
     // The processor is made outside the timing, as a host has it long before the window opens.

@@ -2,6 +2,7 @@
 // manual's pictures from what the plug-in really draws.
 
 #include "engine/HushSwayMachineAudioProcessor.h"
+#include "host/ScratchHome.h"
 #include "engine/gen/GenWrapper.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 #include "presets/ZelkPresets.h"
@@ -181,30 +182,6 @@ namespace
                   << std::endl;
         return 0;
     }
-
-    /** The plug-in installs presets and remembers its window size under the user's data folder: the tool uses a
-        folder of its own, so nothing the user keeps there is touched. */
-    struct ScratchHome
-    {
-        ScratchHome()
-        {
-            char pattern[] = "/tmp/editor-snapshot-XXXXXX";
-
-            if (const char* made = ::mkdtemp (pattern))
-            {
-                folder = made;
-                ::setenv ("HOME", made, 1);
-            }
-        }
-
-        ~ScratchHome()
-        {
-            if (folder.isNotEmpty())
-                juce::File (folder).deleteRecursively();
-        }
-
-        juce::String folder;
-    };
 }
 
 int main (int argc, char* argv[])
@@ -220,7 +197,7 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    ScratchHome home;
+    hush::host::ScratchHome home ("editor-snapshot");
     int result = 0;
 
     {
