@@ -7,6 +7,8 @@
 #include "notifications/LocalFilter.h"
 #include "notifications/SafeJson.h"
 
+#include <string>
+
 using namespace NotificationTestSupport;
 
 namespace
@@ -99,7 +101,8 @@ TEST (SplitRecords, StopsAtEveryDamagedEndWithoutReadingPastIt)
     {
         // A copy of exactly the right size, so that the address sanitizer sees any read past the end.
         juce::HeapBlock<char> exact (c.bytes.getSize() + 1);
-        std::memcpy (exact.get(), c.bytes.getData(), c.bytes.getSize());
+        if (c.bytes.getSize() > 0)
+            std::memcpy (exact.get(), c.bytes.getData(), c.bytes.getSize());
         const juce::MemoryBlock input (exact.get(), c.bytes.getSize());
 
         juce::StringArray got;
@@ -119,9 +122,13 @@ TEST (SplitRecords, ManyRecordsRoundTripThroughTheFraming)
     const auto joined = joinRecords (records);
     const auto back = splitRecords (joined);
 
+    // Compared as bytes: JUCE's own comparison hands memcmp the null data of an empty block.
+    auto bytes = [] (const juce::MemoryBlock& block)
+    { return block.isEmpty() ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize()); };
+
     ASSERT_EQ (back.size(), records.size());
     for (int i = 0; i < records.size(); ++i)
-        ASSERT_EQ (back[i], records[i]) << i;
+        ASSERT_EQ (bytes (back[i]), bytes (records[i])) << i;
 }
 
 TEST (SyncRecord, DecodesTheJsonTextOfANotification)
