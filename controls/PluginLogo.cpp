@@ -113,6 +113,11 @@ void PluginLogo::resized()
     drawArea = getLocalBounds().toFloat();
 }
 
+bool PluginLogo::openLink (const juce::URL& link)
+{
+    return systemOpener != nullptr && systemOpener->openUrl (link);
+}
+
 juce::File PluginLogo::getManualFile() const
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)

@@ -33,6 +33,9 @@ public:
         is reported and neither replaced nor opened. */
     juce::Result openManual();
 
+    /** Hands a web link to the desktop through the same opener as the manual. False when it was not handed over. */
+    bool openLink (const juce::URL& link);
+
     /** Where openManual writes the manual. */
     juce::File getManualFile() const;
 

@@ -1,4 +1,4 @@
-# The notification client: the web request, the two cache files, the cache worker and the manager.
+# The notification client: the web request, the two cache files, the cache worker, the manager and the views.
 target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Config.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HttpHelper.cpp
@@ -9,4 +9,6 @@ target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/CacheFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LocalFilter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LocalSync.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/NotificationManager.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/NotificationManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NotificationFonts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NotificationsComponent.cpp)
