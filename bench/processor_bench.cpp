@@ -4,7 +4,8 @@
 //    lock, play head at 120 bpm and playing, no editor open), the bare kernel on the same input and the floor of
 //    kernel_bench, timed in turns within each iteration so that all three see the same machine. Settings 0 are
 //    the defaults, 1 every stage on. "ns/frame" is the whole processBlock; "x_kernel" is its ratio to the bare
-//    kernel, "kernel_x_floor" and "x_floor" the kernel's and the plug-in's ratios to the floor.
+//    kernel, "kernel_x_floor" and "x_floor" the kernel's and the plug-in's ratios to the floor. "x_kernel_fastest"
+//    compares the fastest turn of each, which a busy machine disturbs least.
 //  - BM_InstanceMemory/<rate>: heap bytes one more processor holds after it was created and prepared at that
 //    rate (block 512), with no editor open ("held_bytes"), and what of it the scope's capture store holds.
 //
@@ -16,6 +17,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -203,13 +205,17 @@ namespace
         }
 
         double pluginSeconds = 0, kernelSeconds = 0, floorSeconds = 0;
+        double pluginFastest = 1.0e9, kernelFastest = 1.0e9;
 
         for (auto _ : st)
         {
             const auto p = timeTurn (plugin, start);
-            kernelSeconds += timeTurn (kernel, start);
+            const auto k = timeTurn (kernel, start);
+            kernelSeconds += k;
             floorSeconds += timeTurn (floor, start);
             pluginSeconds += p;
+            pluginFastest = std::min (pluginFastest, p);
+            kernelFastest = std::min (kernelFastest, k);
             st.SetIterationTime (p);
             start = (start + frames) % (int) input().size();
         }
@@ -219,6 +225,8 @@ namespace
         st.counters["x_kernel"] = pluginSeconds / kernelSeconds;
         st.counters["kernel_x_floor"] = kernelSeconds / floorSeconds;
         st.counters["x_floor"] = pluginSeconds / floorSeconds;
+        // Each contender's fastest turn is the one the other programs on the machine disturbed least.
+        st.counters["x_kernel_fastest"] = pluginFastest / kernelFastest;
     }
 
     size_t heapInUse()

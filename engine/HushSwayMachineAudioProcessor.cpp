@@ -3,6 +3,8 @@
 #include "engine/gen/GenWrapper.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 
+#include <typeinfo>
+
 HushSwayMachineAudioProcessor::HushSwayMachineAudioProcessor()
     : ZelkAudioProcessor (false, nullptr, juce::String())
 {
@@ -20,6 +22,10 @@ void HushSwayMachineAudioProcessor::prepareToPlay (double sampleRate, int sample
     }
 
     ZelkAudioProcessor::prepareToPlay (sampleRate, samplesPerBlock);
+
+    // Known only once construction is over; a subclass (a test's recorder, say) may want every copy.
+    ownHooks = typeid (*this) == typeid (HushSwayMachineAudioProcessor);
+    inputHookWanted = ! ownHooks;
 }
 
 void HushSwayMachineAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -28,6 +34,13 @@ void HushSwayMachineAudioProcessor::processBlock (juce::AudioBuffer<float>& buff
     {
         // Never more than the capture buffer holds, whatever the host sends.
         lastBlockLength = oscilloscopeProcessor.beginCapture (piece.getNumSamples());
+
+        // This class's own output hook takes the modulation while a display watches and never the audio.
+        constexpr auto modulation = 1u << ZelkAudio::Oscilloscope::Processor::firstCapturedOutput
+                                  | 1u << (ZelkAudio::Oscilloscope::Processor::firstCapturedOutput + 1);
+        genWrapper->setOutputCallbacksWanted (! ownHooks ? GenWrapper::allOutputs
+                                                         : oscilloscopeProcessor.capturesThisBlock() ? modulation : 0u);
+
         ZelkAudioProcessor::processBlock (piece, midi);
         oscilloscopeProcessor.pushCapture (blockPlayHead());
     });

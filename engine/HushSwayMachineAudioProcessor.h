@@ -24,6 +24,8 @@ public:
 
 private:
     int lastBlockLength = 0;
+    // True when no subclass has replaced this class's hooks, which look at nothing but the watched modulation.
+    bool ownHooks = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HushSwayMachineAudioProcessor)
 };

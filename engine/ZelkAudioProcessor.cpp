@@ -89,6 +89,11 @@ ZelkAudioProcessor::ZelkAudioProcessor (bool skipStateTreeSetup,
     wrapper->initParamTree();
     genWrapper = std::move (wrapper);
 
+    static_assert (std::tuple_size_v<decltype (transportFeeds)> == GenWrapper::numPlayheadFields);
+    for (int i = 0; i < GenWrapper::numPlayheadFields && i < genWrapper->playheadIndices.size(); ++i)
+        if (const auto k = genWrapper->playheadIndices.getUnchecked (i); juce::isPositiveAndBelow (k, GenState::kNumParams))
+            transportFeeds[(size_t) numTransportFeeds++] = { i, k };
+
     for (auto& callback : genWrapper->outputCallbacks)
         callback = [this] (int outputIndex, juce::AudioBuffer<float>& output) { genOutputCallback (outputIndex, output); };
 
@@ -162,7 +167,7 @@ void ZelkAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer)
     const int copyChannels = juce::jmin (buffer.getNumChannels(), inputCopyChannels);
     const int copyLength = juce::jmin (buffer.getNumSamples(), inputCopyLength);
 
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    for (int c = 0; inputHookWanted && c < buffer.getNumChannels(); ++c)
     {
         // Never more than was allocated, so the memory is reused.
         inputCopy.setSize (copyChannels, copyLength, false, false, true);
@@ -196,10 +201,13 @@ void ZelkAudioProcessor::writeTransportIntoKernel()
 
     const auto position = hostPlayHead->getPosition();
 
-    for (int i = 0; i < GenWrapper::numPlayheadFields && i < genWrapper->playheadIndices.size(); ++i)
-        if (const auto k = genWrapper->playheadIndices.getUnchecked (i); k >= 0)
-            if (const auto value = transportValue (i, position); genWrapper->getKernelParameter (k) != value)
-                genWrapper->setKernelParameter (k, value);
+    for (int i = 0; i < numTransportFeeds; ++i)
+    {
+        const auto feed = transportFeeds[(size_t) i];
+
+        if (const auto value = transportValue (feed.field, position); genWrapper->getKernelParameter (feed.kernelIndex) != value)
+            genWrapper->setKernelParameter (feed.kernelIndex, value);
+    }
 }
 
 juce::AudioPlayHead* ZelkAudioProcessor::blockPlayHead() const noexcept

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -83,6 +84,10 @@ protected:
 
     juce::AudioBuffer<float> inputCopy;
 
+    /** Whether inputChannelCallback needs its copies. A subclass whose input hook ignores them clears it, and blocks
+        then neither copy the input nor call the hook. */
+    bool inputHookWanted = true;
+
 private:
     // A play head that reports the host's position advanced by the offset of the piece being processed.
     class OffsetPlayHead : public juce::AudioPlayHead
@@ -124,6 +129,17 @@ private:
     void forgetRestoredPreset();
     void processPreparedBlock (juce::AudioBuffer<float>& buffer);
     void writeTransportIntoKernel();
+
+    // A play-head field the kernel reads, with the kernel parameter it feeds.
+    struct TransportFeed
+    {
+        int field = 0;
+        int kernelIndex = 0;
+    };
+
+    // Only the fields this kernel reads, found once the host parameters exist.
+    std::array<TransportFeed, 14> transportFeeds {};
+    int numTransportFeeds = 0;
 
     int preparedBlockSize = 512;
     double preparedSampleRate = 44100.0;

@@ -29,6 +29,8 @@ namespace ZelkAudio::Oscilloscope
         /** Copies a kernel output into its capture channel while armed; outputs 0 and 1 (the audio) are ignored.
             Audio thread. */
         void captureOutput (int outputIndex, const juce::AudioBuffer<float>& output, int numSamples) noexcept;
+        /** True while the current block is armed and watched: only then are the modulation outputs copied. */
+        bool capturesThisBlock() const noexcept { return captureArmed && captureWatched; }
         /** Hands the armed block to the store with the play head's position and disarms. Audio thread. */
         void pushCapture (juce::AudioPlayHead* playHead) noexcept;
 

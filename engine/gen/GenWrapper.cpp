@@ -63,21 +63,47 @@ namespace
         return sample;
     }
 
-    // Converts one host channel into a kernel input. A sample that is not finite becomes 0: it would stay in the
-    // filter states until the next prepare. Returns whether any sample differs from 0 (a NaN counts as sound).
-    HUSH_BLOCK_EDGE_WIDTHS bool convertInput (const float* source, double* destination, int n) noexcept
+    // A host sample as the kernel takes it. A sample that is not finite becomes 0: it would stay in the filter
+    // states until the next prepare. Collects in sound whether any sample differs from 0 (a NaN counts as sound).
+    inline double kernelInputOf (float sample, std::uint32_t& sound) noexcept
+    {
+        const auto bits = bitsOf (sample);
+        sound |= bits & magnitudeBits;
+        const std::uint32_t keep = (bits & exponentBits) != exponentBits ? ~0u : 0u;
+        return static_cast<double> (floatOf (bits & keep));
+    }
+
+    // Converts one host channel into a kernel input; returns whether any sample is sound.
+    HUSH_BLOCK_EDGE_WIDTHS bool convertInput (const float* __restrict source, double* __restrict destination, int n) noexcept
+    {
+        std::uint32_t sound = 0;
+
+        for (int i = 0; i < n; ++i)
+            destination[i] = kernelInputOf (source[i], sound);
+
+        return sound != 0;
+    }
+
+    // Both channels of a stereo block in one pass.
+    HUSH_BLOCK_EDGE_WIDTHS bool convertStereoInput (const float* __restrict left, const float* __restrict right,
+                                                    double* __restrict toLeft, double* __restrict toRight, int n) noexcept
     {
         std::uint32_t sound = 0;
 
         for (int i = 0; i < n; ++i)
         {
-            const auto bits = bitsOf (source[i]);
-            sound |= bits & magnitudeBits;
-            const std::uint32_t keep = (bits & exponentBits) != exponentBits ? ~0u : 0u;
-            destination[i] = static_cast<double> (floatOf (bits & keep));
+            toLeft[i] = kernelInputOf (left[i], sound);
+            toRight[i] = kernelInputOf (right[i], sound);
         }
 
         return sound != 0;
+    }
+
+    // Keeps in largest the greatest magnitude seen: below the NaN patterns, magnitudes order like their bit patterns.
+    inline void noteMagnitude (float sample, std::uint32_t& largest) noexcept
+    {
+        const auto magnitude = bitsOf (sample) & magnitudeBits;
+        largest = magnitude > largest ? magnitude : largest;
     }
 
     // Converts a kernel output to single precision into one or two places and returns the largest absolute sample.
@@ -90,12 +116,31 @@ namespace
             const auto sample = static_cast<float> (source[i]);
             destination[i] = sample;
             copy[i] = sample;
-            // Below the NaN patterns, magnitudes order like their bit patterns.
-            const auto magnitude = bitsOf (sample) & magnitudeBits;
-            largest = magnitude > largest ? magnitude : largest;
+            noteMagnitude (sample, largest);
         }
 
         return floatOf (largest);
+    }
+
+    // Both audio outputs into their host channels in one pass, with their levels.
+    HUSH_BLOCK_EDGE_WIDTHS void convertStereoOutput (const double* __restrict left, const double* __restrict right,
+                                                     float* __restrict toLeft, float* __restrict toRight, int n,
+                                                     float* levels) noexcept
+    {
+        std::uint32_t largestLeft = 0, largestRight = 0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto l = static_cast<float> (left[i]);
+            const auto r = static_cast<float> (right[i]);
+            toLeft[i] = l;
+            toRight[i] = r;
+            noteMagnitude (l, largestLeft);
+            noteMagnitude (r, largestRight);
+        }
+
+        levels[0] = floatOf (largestLeft);
+        levels[1] = floatOf (largestRight);
     }
 
     // The same without a level, for the modulation outputs, whose level is their first sample.
@@ -229,11 +274,6 @@ void GenWrapper::initParamTree()
 void GenWrapper::setKernelParameter (int kernelIndex, double value) noexcept
 {
     parameterStore.set (kernelIndex, value);
-}
-
-double GenWrapper::getKernelParameter (int kernelIndex) const noexcept
-{
-    return parameterStore.get (kernelIndex);
 }
 
 int GenWrapper::hostIndexForId (const juce::String& parameterID) const noexcept
@@ -382,15 +422,15 @@ bool GenWrapper::convertInputs (const juce::AudioBuffer<float>& buffer, int n) n
         return false;
     }
 
-    bool anyNonZero = convertInput (buffer.getReadPointer (0), kernelInputs[0].data(), n);
+    if (channels >= 2)
+        return convertStereoInput (buffer.getReadPointer (0), buffer.getReadPointer (1),
+                                   kernelInputs[0].data(), kernelInputs[1].data(), n);
+
+    const bool anyNonZero = convertInput (buffer.getReadPointer (0), kernelInputs[0].data(), n);
 
     // A mono track must sound like a stereo one with equal channels does on its first channel: the width stage
     // would otherwise blend a silent second channel into it.
-    if (channels == 1)
-        std::copy (kernelInputs[0].begin(), kernelInputs[0].begin() + n, kernelInputs[1].begin());
-    else
-        anyNonZero = convertInput (buffer.getReadPointer (1), kernelInputs[1].data(), n) || anyNonZero;
-
+    std::copy (kernelInputs[0].begin(), kernelInputs[0].begin() + n, kernelInputs[1].begin());
     return anyNonZero;
 }
 
@@ -468,19 +508,37 @@ void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexce
     const bool canCopy = outputCopy.getNumChannels() > 0;
     const int copyLength = juce::jmin (n, outputCopy.getNumSamples());
 
-    auto callOutputCallback = [this] (int k)
+    // A copy is made only for a callback that will receive it.
+    auto calls = [this] (int k)
     {
-        if (outputCallbacks[(size_t) k] && ! callbacksMuted)
-        {
-            outputCallbacks[(size_t) k] (k, outputCopy);
-            // The hook may have written anywhere in it.
-            outputCopyUsed = outputCopy.getNumSamples();
-        }
+        return ! callbacksMuted && (wantedCallbacks & (1u << k)) != 0 && outputCallbacks[(size_t) k];
     };
 
-    for (int k = 0; k < numKernelOutputs; ++k)
+    auto callOutputCallback = [this] (int k)
+    {
+        outputCallbacks[(size_t) k] (k, outputCopy);
+        // The hook may have written anywhere in it.
+        outputCopyUsed = outputCopy.getNumSamples();
+    };
+
+    int k = 0;
+
+    if (channels >= numKernelInputs && ! calls (0) && ! calls (1))
+    {
+        float levels[numKernelInputs];
+        convertStereoOutput (kernelOutputs[0].data(), kernelOutputs[1].data(),
+                             buffer.getWritePointer (0), buffer.getWritePointer (1), n, levels);
+
+        for (int c = 0; c < numKernelInputs; ++c)
+            outputPeakLevels[(size_t) c].store (levels[c], std::memory_order_relaxed);
+
+        k = numKernelInputs;
+    }
+
+    for (; k < numKernelOutputs; ++k)
     {
         const auto* kernelOutput = kernelOutputs[k].data();
+        const bool call = calls (k);
 
         if (k < numKernelInputs)
         {
@@ -488,18 +546,19 @@ void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexce
             {
                 auto* destination = buffer.getWritePointer (k);
                 // The hook's copy is written in the same pass; without one the samples go to the host twice.
-                auto* copy = canCopy && copyLength == n ? outputCopyFor (copyLength) : destination;
+                auto* copy = call && canCopy && copyLength == n ? outputCopyFor (copyLength) : destination;
                 outputPeakLevels[(size_t) k].store (convertOutput (kernelOutput, destination, copy, n), std::memory_order_relaxed);
 
-                if (canCopy && copy == destination)
+                if (call && canCopy && copy == destination)
                     std::copy (destination, destination + copyLength, outputCopyFor (copyLength));
             }
-            else
+            else if (call)
             {
                 clearOutputCopy();
             }
 
-            callOutputCallback (k);
+            if (call)
+                callOutputCallback (k);
         }
         else if (triggerOutputs.contains (k))
         {
@@ -510,15 +569,16 @@ void GenWrapper::deliverOutputs (juce::AudioBuffer<float>& buffer, int n) noexce
                     if (kernelOutput[i] != 0.0)
                         triggerCallback (position, i);
         }
+        else if (! call || ! canCopy)
+        {
+            // The level of a modulation output is its first sample, with its sign.
+            outputPeakLevels[(size_t) k].store (n > 0 ? static_cast<float> (kernelOutput[0]) : 0.0f, std::memory_order_relaxed);
+
+            if (call)
+                callOutputCallback (k);
+        }
         else
         {
-            if (! canCopy)
-            {
-                outputPeakLevels[(size_t) k].store (n > 0 ? static_cast<float> (kernelOutput[0]) : 0.0f, std::memory_order_relaxed);
-                callOutputCallback (k);
-                continue;
-            }
-
             auto* destination = outputCopyFor (copyLength);
             convertModulation (kernelOutput, destination, copyLength);
             outputPeakLevels[(size_t) k].store (copyLength > 0 ? destination[0] : 0.0f, std::memory_order_relaxed);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,7 +41,17 @@ public:
     /** Writes a kernel parameter, clamped to its range; non-finite values are ignored. Any thread. */
     void setKernelParameter (int kernelIndex, double value) noexcept;
     /** Reads a kernel parameter's current value (-1 for an index that names none). Any thread. */
-    double getKernelParameter (int kernelIndex) const noexcept;
+    double getKernelParameter (int kernelIndex) const noexcept
+    {
+        return kernelIndex >= 0 && kernelIndex < GenState::kNumParams ? parameterStore.value (kernelIndex) : -1.0;
+    }
+
+    /** Bit k stands for kernel output k. */
+    static constexpr std::uint32_t allOutputs = (1u << numKernelOutputs) - 1;
+    /** Names the outputs whose callbacks the processor needs from the next block on. An output left out gets no
+        copy and no call; its host channel and its level are written as always. Every output until told otherwise.
+        Audio thread, between blocks. */
+    void setOutputCallbacksWanted (std::uint32_t outputs) noexcept { wantedCallbacks = outputs; }
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -108,6 +119,7 @@ private:
 
     // Samples at the start of outputCopy's channel that may not be zero; the rest of it is.
     int outputCopyUsed = 0;
+    std::uint32_t wantedCallbacks = allOutputs;
     int hostIndexForId (const juce::String& parameterID) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenWrapper)

@@ -1,11 +1,13 @@
 // What happens at the edges of a block: the host's samples into the kernel and the kernel's back out, the copies the
-// hooks receive, and a mono track. The whole processBlock must give exactly the bare kernel's samples.
+// hooks receive, and a mono track. The whole processBlock must give exactly the bare kernel's samples, whoever takes
+// the kernel's other outputs.
 
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "engine/gen/GenRuntime.h"
 #include "engine/gen/GenState.h"
 #include "engine/gen/GenWrapper.h"
 #include "PluginHost.h"
+#include "scope/OscilloscopeDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -139,12 +141,18 @@ namespace
         std::vector<float> last[2];
     };
 
+    /** Who takes the kernel's outputs besides the host: a subclass that overrides the output hook, or the product
+        itself with its scope watched or not (it then copies only what the scope shows). */
+    enum class Listener { recorder, unwatchedProduct, watchedProduct };
+
     std::vector<BlockResult> renderWithProcessor (const juce::AudioBuffer<float>& input, const std::vector<int>& blocks,
-                                                  const std::vector<Setting>& settings, int channels = 2)
+                                                  const std::vector<Setting>& settings, int channels = 2,
+                                                  Listener listener = Listener::recorder)
     {
         const int largest = *std::max_element (blocks.begin(), blocks.end());
-        auto* recorder = new ModulationRecorder();
-        hush::host::PluginHost host { std::unique_ptr<juce::AudioProcessor> (recorder) };
+        auto* recorder = listener == Listener::recorder ? new ModulationRecorder() : nullptr;
+        auto* product = recorder != nullptr ? recorder : new HushSwayMachineAudioProcessor();
+        hush::host::PluginHost host { std::unique_ptr<juce::AudioProcessor> (product) };
         EXPECT_TRUE (host.setChannelLayout (channels, channels));
         host.playHead().bpm = 120.0;
         for (const auto& s : settings)
@@ -152,6 +160,14 @@ namespace
 
         GenNoise::reseedForTesting (noiseSeed);
         host.prepare (rate, largest);
+
+        std::unique_ptr<ZelkAudio::Oscilloscope::Display> display;
+        if (listener == Listener::watchedProduct)
+        {
+            display = std::make_unique<ZelkAudio::Oscilloscope::Display> (product->oscilloscopeProcessor);
+            display->setBounds (0, 0, 400, 200);
+            EXPECT_TRUE (product->oscilloscopeProcessor.channelInfo.isWatched());
+        }
 
         std::vector<BlockResult> results;
         int start = 0;
@@ -168,10 +184,22 @@ namespace
             r.left.assign (block.getReadPointer (0), block.getReadPointer (0) + n);
             if (channels > 1)
                 r.right.assign (block.getReadPointer (1), block.getReadPointer (1) + n);
-            r.modulation1.assign (recorder->last[0].begin(), recorder->last[0].begin() + n);
-            r.modulation2.assign (recorder->last[1].begin(), recorder->last[1].begin() + n);
+            if (recorder != nullptr)
+            {
+                // A hook that was not called leaves a shorter record, which the comparison reports.
+                for (int k = 0; k < 2; ++k)
+                    (k == 0 ? r.modulation1 : r.modulation2)
+                        .assign (recorder->last[k].begin(), recorder->last[k].begin() + juce::jmin (n, (int) recorder->last[k].size()));
+            }
+            else if (display != nullptr)
+            {
+                // What the scope was handed for this block.
+                const auto& captured = product->oscilloscopeProcessor.captureBuffer;
+                r.modulation1.assign (captured.getReadPointer (0), captured.getReadPointer (0) + n);
+                r.modulation2.assign (captured.getReadPointer (1), captured.getReadPointer (1) + n);
+            }
             for (int k = 0; k < 4; ++k)
-                r.levels[k] = recorder->genWrapper->outputPeakLevels[(size_t) k].load();
+                r.levels[k] = product->genWrapper->outputPeakLevels[(size_t) k].load();
 
             results.push_back (std::move (r));
             start += n;
@@ -222,17 +250,28 @@ TEST (BlockEdges, TheWholeBlockGivesTheBareKernelsSamplesBitForBit)
             input.setSample (i % 2, 40 + 97 * i, odd[i]);
 
         const auto expected = renderWithKernel (input, c.blocks, c.settings);
-        const auto actual = renderWithProcessor (input, c.blocks, c.settings);
 
-        for (size_t b = 0; b < c.blocks.size(); ++b)
+        for (auto listener : { Listener::recorder, Listener::unwatchedProduct, Listener::watchedProduct })
         {
-            expectSameBits (actual[b].left, expected[b].left, "left", (int) b);
-            expectSameBits (actual[b].right, expected[b].right, "right", (int) b);
-            expectSameBits (actual[b].modulation1, expected[b].modulation1, "lfo_warble1", (int) b);
-            expectSameBits (actual[b].modulation2, expected[b].modulation2, "lfo_warble2", (int) b);
+            SCOPED_TRACE (listener == Listener::recorder ? "hook overridden" : listener == Listener::unwatchedProduct
+                                                                                   ? "product, scope not watched"
+                                                                                   : "product, scope watched");
+            const auto actual = renderWithProcessor (input, c.blocks, c.settings, 2, listener);
 
-            for (int k = 0; k < 4; ++k)
-                EXPECT_EQ (actual[b].levels[k], expected[b].levels[k]) << "level " << k << ", block " << b;
+            for (size_t b = 0; b < c.blocks.size(); ++b)
+            {
+                expectSameBits (actual[b].left, expected[b].left, "left", (int) b);
+                expectSameBits (actual[b].right, expected[b].right, "right", (int) b);
+
+                if (listener != Listener::unwatchedProduct)
+                {
+                    expectSameBits (actual[b].modulation1, expected[b].modulation1, "lfo_warble1", (int) b);
+                    expectSameBits (actual[b].modulation2, expected[b].modulation2, "lfo_warble2", (int) b);
+                }
+
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ (actual[b].levels[k], expected[b].levels[k]) << "level " << k << ", block " << b;
+            }
         }
     }
 }
@@ -265,11 +304,16 @@ TEST (BlockEdges, AMonoTrackSoundsLikeTheFirstChannelOfAStereoTrackWithEqualChan
 
         const auto monoRender = renderWithProcessor (mono, blocks, settings, 1);
         const auto stereoRender = renderWithProcessor (stereo, blocks, settings, 2);
+        // The product alone delivers a stereo block in one pass and a mono one channel by channel.
+        const auto plainMonoRender = renderWithProcessor (mono, blocks, settings, 1, Listener::unwatchedProduct);
 
         EXPECT_NEAR (rmsDecibels (monoRender), rmsDecibels (stereoRender), 0.01);
 
         for (size_t b = 0; b < blocks.size(); ++b)
+        {
             expectSameBits (monoRender[b].left, stereoRender[b].left, "first channel", (int) b);
+            expectSameBits (plainMonoRender[b].left, stereoRender[b].left, "first channel, product alone", (int) b);
+        }
     }
 }
 

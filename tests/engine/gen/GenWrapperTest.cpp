@@ -141,6 +141,39 @@ TEST_F (WrapperFixture, EmptyBlockStillCallsEveryOutput)
     EXPECT_EQ (wrapper.outputPeakLevels[0].load(), 0.0f);
 }
 
+TEST_F (WrapperFixture, OutputsLeftOutGetNoCallButKeepTheirChannelsAndLevels)
+{
+    const std::uint32_t wantedSets[] = { 0u, 0b0101u, 0b1010u, 0b1100u, GenWrapper::allOutputs };
+
+    for (const auto wanted : wantedSets)
+    {
+        SCOPED_TRACE (wanted);
+        int calls[4] = {};
+        for (int k = 0; k < 4; ++k)
+            wrapper.outputCallbacks[(size_t) k] = [&calls, k] (int, juce::AudioBuffer<float>&) { ++calls[k]; };
+
+        for (auto& level : wrapper.outputPeakLevels)
+            level.store (-1.0f);
+
+        wrapper.setOutputCallbacksWanted (wanted);
+        auto block = sine (2, 256);
+        const auto input = block;
+        wrapper.process (block);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ (calls[k], (wanted >> k) & 1u) << "output " << k;
+            EXPECT_NE (wrapper.outputPeakLevels[(size_t) k].load(), -1.0f) << "output " << k;
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_EQ (wrapper.outputPeakLevels[(size_t) ch].load(), block.getMagnitude (ch, 0, 256));
+            EXPECT_GT (std::abs (block.getSample (ch, 200) - input.getSample (ch, 200)), 0.0f) << "channel " << ch << " not written";
+        }
+    }
+}
+
 TEST_F (WrapperFixture, MutedCallbacksStillWriteTheBufferAndLevels)
 {
     int calls = 0;
