@@ -45,11 +45,14 @@ namespace
         { "flutter", GenParam::flutter, 100 },         { "tapefluttertype", GenParam::tapeFlutterType, 3 },
     };
 
-    /** The whole plug-in as a host runs it: blocks of float samples handed to processBlock in place. */
+    /** The whole plug-in as a host runs it: blocks of float samples handed to processBlock in place. Like a host
+        wrapper, each call gets a buffer that refers to the host's channels at the block's position; the channels
+        hold the whole turn, as the kernel's staged input does. */
     class PluginContender
     {
     public:
-        PluginContender (int block, bool allStages) : blockSize (block), blocks (framesPerTurn / block)
+        PluginContender (int block, bool allStages)
+            : blockSize (block), blocks (framesPerTurn / block), channels (2, blocks * block)
         {
             host.setChannelLayout (2, 2);
             host.playHead().bpm = 120.0;
@@ -59,35 +62,33 @@ namespace
             if (allStages)
                 for (const auto& s : everyStageOn)
                     host.setParameter (s.id, s.value);
-
-            buffers.resize ((size_t) blocks);
-            for (auto& b : buffers)
-                b.setSize (2, blockSize);
         }
 
-        /** Copies the next turn's input into the blocks, as the host's own input would arrive. */
+        /** Copies the next turn's input into the channels, as the host's own input would arrive. */
         void stage (int start)
         {
             const auto& in = input();
-            for (int b = 0; b < blocks; ++b)
-                for (int i = 0; i < blockSize; ++i)
-                {
-                    const auto at = ((size_t) start + (size_t) (b * blockSize + i)) % in.size();
-                    buffers[(size_t) b].setSample (0, i, (float) in.left[at]);
-                    buffers[(size_t) b].setSample (1, i, (float) in.right[at]);
-                }
+            for (int i = 0; i < channels.getNumSamples(); ++i)
+            {
+                const auto at = ((size_t) start + (size_t) i) % in.size();
+                channels.setSample (0, i, (float) in.left[at]);
+                channels.setSample (1, i, (float) in.right[at]);
+            }
         }
 
         void run()
         {
-            for (auto& b : buffers)
-                host.processBlock (b);
+            for (int b = 0; b < blocks; ++b)
+            {
+                juce::AudioBuffer<float> block (channels.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+                host.processBlock (block);
+            }
         }
 
     private:
         hush::host::PluginHost host;
         const int blockSize, blocks;
-        std::vector<juce::AudioBuffer<float>> buffers;
+        juce::AudioBuffer<float> channels;
     };
 
     /** The kernel alone, with the same settings and transport, reading its double inputs directly. */
