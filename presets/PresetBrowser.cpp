@@ -9,21 +9,19 @@
 namespace ZelkPresetMenu::PresetBrowser
 {
     //==============================================================================
+    Element::Icons::Icons()
+        : closedFolderIcon (createPresetBarIcon ("PresetBrowser_Folder_Closed_svg")),
+          closedFolderHoverIcon (createPresetBarIcon ("PresetBrowser_Folder_Closed_Hover_svg")),
+          openFolderIcon (createPresetBarIcon ("PresetBrowser_Folder_Open_svg")),
+          openFolderHoverIcon (createPresetBarIcon ("PresetBrowser_Folder_Open_Hover_svg")),
+          presetIcon (createPresetBarIcon ("PresetBrowser_Preset_svg")),
+          presetHighlightIcon (createPresetBarIcon ("PresetBrowser_Preset_Highlight_svg"))
+    {
+    }
+
     Element::Element (juce::File rowFile, Presets* bar)
         : file (std::move (rowFile)), presets (bar)
     {
-        if (file.isDirectory())
-        {
-            closedFolderIcon = createPresetBarIcon ("PresetBrowser_Folder_Closed_svg");
-            closedFolderHoverIcon = createPresetBarIcon ("PresetBrowser_Folder_Closed_Hover_svg");
-            openFolderIcon = createPresetBarIcon ("PresetBrowser_Folder_Open_svg");
-            openFolderHoverIcon = createPresetBarIcon ("PresetBrowser_Folder_Open_Hover_svg");
-        }
-        else
-        {
-            presetIcon = createPresetBarIcon ("PresetBrowser_Preset_svg");
-            presetHighlightIcon = createPresetBarIcon ("PresetBrowser_Preset_Highlight_svg");
-        }
     }
 
     Element::~Element()
@@ -117,10 +115,10 @@ namespace ZelkPresetMenu::PresetBrowser
         juce::Drawable* icon = nullptr;
 
         if (folder)
-            icon = expanded ? (isHovered ? openFolderHoverIcon.get() : openFolderIcon.get())
-                            : (isHovered ? closedFolderHoverIcon.get() : closedFolderIcon.get());
+            icon = expanded ? (isHovered ? icons->openFolderHoverIcon.get() : icons->openFolderIcon.get())
+                            : (isHovered ? icons->closedFolderHoverIcon.get() : icons->closedFolderIcon.get());
         else
-            icon = (current || isHovered) ? presetHighlightIcon.get() : presetIcon.get();
+            icon = (current || isHovered) ? icons->presetHighlightIcon.get() : icons->presetIcon.get();
 
         if (icon != nullptr)
         {

@@ -38,8 +38,16 @@ namespace ZelkPresetMenu
             juce::OwnedArray<Element> children;
             bool expanded = false;
             Presets* presets;
-            std::unique_ptr<juce::Drawable> closedFolderIcon, closedFolderHoverIcon, openFolderIcon, openFolderHoverIcon;
-            std::unique_ptr<juce::Drawable> presetIcon, presetHighlightIcon;
+            /** The rows' pictures, parsed once for every row of every bar in the process: a browser lists the whole
+                presets folder, and a copy per row would cost more than the audio engine holds. */
+            struct Icons
+            {
+                Icons();
+                std::unique_ptr<juce::Drawable> closedFolderIcon, closedFolderHoverIcon, openFolderIcon, openFolderHoverIcon;
+                std::unique_ptr<juce::Drawable> presetIcon, presetHighlightIcon;
+            };
+
+            juce::SharedResourcePointer<Icons> icons;
             std::atomic<bool> hovered { false };
 
         private:

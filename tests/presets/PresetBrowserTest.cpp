@@ -131,6 +131,46 @@ TEST_F (PresetBrowserRows, LaysRowsOutTwentyPixelsHighWithRoomBelowTheLast)
     EXPECT_TRUE (presets().browser.viewport.isVerticalScrollBarShown());
 }
 
+TEST_F (PresetBrowserRows, EveryKindOfRowDrawsItsIcon)
+{
+    // Rows whose names are blank, so that only an icon can put anything on them.
+    const auto folder = presets().presetsFolder.getChildFile ("   ");
+    ASSERT_TRUE (folder.createDirectory());
+    Element folderRow (folder, &presets());
+    Element presetRow (presets().presetsFolder.getChildFile ("   .hushswaymachinepreset"), &presets());
+
+    auto drawsSomething = [] (Element& row)
+    {
+        row.setBounds (0, 0, 300, 20);
+        juce::Image image (juce::Image::ARGB, 300, 20, true);
+        {
+            juce::Graphics g (image);
+            row.paint (g);
+        }
+
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0x80)
+                    return true;
+        return false;
+    };
+
+    struct Case { const char* name; Element& row; bool expanded, hovered; };
+    const Case cases[] = {
+        { "closed folder", folderRow, false, false }, { "closed folder, hovered", folderRow, false, true },
+        { "open folder", folderRow, true, false },    { "open folder, hovered", folderRow, true, true },
+        { "preset", presetRow, false, false },        { "preset, hovered", presetRow, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.row.expanded = c.expanded;
+        c.row.hovered = c.hovered;
+        EXPECT_TRUE (drawsSomething (c.row));
+    }
+}
+
 TEST_F (PresetBrowserRows, ALeftClickInsideARowLoadsItsPresetAndADoubleClickAlsoClosesTheBrowser)
 {
     juce::Component editor;
