@@ -54,6 +54,18 @@ namespace ZelkAudio::PluginNotifications
         return juce::Drawable::createFromImageData (art.data, (size_t) art.size);
     }
 
+    float widthOverHeight (const juce::Drawable* picture, float fallback)
+    {
+        const auto bounds = picture != nullptr ? picture->getDrawableBounds() : juce::Rectangle<float>();
+        return bounds.getHeight() > 0.0f ? bounds.getWidth() / bounds.getHeight() : fallback;
+    }
+
+    float heightOverWidth (const juce::Drawable* picture, float fallback)
+    {
+        const auto bounds = picture != nullptr ? picture->getDrawableBounds() : juce::Rectangle<float>();
+        return bounds.getWidth() > 0.0f ? bounds.getHeight() / bounds.getWidth() : fallback;
+    }
+
     juce::Image defaultNotificationPicture()
     {
         return juce::ImageCache::getFromMemory (NotificationArtData::Notifications_DefaultPicture_png,

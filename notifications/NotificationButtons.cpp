@@ -30,11 +30,7 @@ namespace ZelkAudio::PluginNotifications
 
     float NotificationImageButton::getAspectRatio (float fallback) const
     {
-        if (normalImage == nullptr)
-            return fallback;
-
-        const auto bounds = normalImage->getDrawableBounds();
-        return bounds.getHeight() > 0.0f ? bounds.getWidth() / bounds.getHeight() : fallback;
+        return widthOverHeight (normalImage.get(), fallback);
     }
 
     //==================================================================================================================

@@ -19,11 +19,7 @@ namespace ZelkAudio::PluginNotifications
 
     float NotificationCounter::getAspectRatio (float fallback) const
     {
-        if (badge == nullptr)
-            return fallback;
-
-        const auto bounds = badge->getDrawableBounds();
-        return bounds.getHeight() > 0.0f ? bounds.getWidth() / bounds.getHeight() : fallback;
+        return widthOverHeight (badge.get(), fallback);
     }
 
     void NotificationCounter::notificationsChanged (juce::Array<Notification> visible)

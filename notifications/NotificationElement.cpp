@@ -36,11 +36,7 @@ namespace ZelkAudio::PluginNotifications
 
     float NotificationElement::getHeightToWidth (float fallback) const
     {
-        if (background == nullptr)
-            return fallback;
-
-        const auto bounds = background->getDrawableBounds();
-        return bounds.getWidth() > 0.0f ? bounds.getHeight() / bounds.getWidth() : fallback;
+        return heightOverWidth (background.get(), fallback);
     }
 
     juce::String NotificationElement::getDateText() const

@@ -9,11 +9,6 @@ namespace ZelkAudio::PluginNotifications
     namespace
     {
         bool hasArea (juce::Rectangle<float> r) { return r.getWidth() > 0.0f && r.getHeight() > 0.0f; }
-
-        juce::Rectangle<float> drawableSize (const juce::Drawable* d)
-        {
-            return d != nullptr ? d->getDrawableBounds() : juce::Rectangle<float>();
-        }
     }
 
     NotificationsComponent::NotificationsComponent (NotificationManager& manager, juce::WeakReference<PluginLogo>* pluginLogo)
@@ -57,8 +52,7 @@ namespace ZelkAudio::PluginNotifications
 
         if (leftCap != nullptr)
         {
-            const auto art = drawableSize (leftCap.get());
-            const auto capW = art.getHeight() > 0.0f ? h * (art.getWidth() / art.getHeight()) : 0.0f;
+            const auto capW = h * widthOverHeight (leftCap.get(), 0.0f);
             leftCapArea = { 0.0f, 0.0f, capW, h };
             rightCapArea = { w - capW, 0.0f, capW, h };
             fillArea = { capW - 2.0f, 0.0f, (w - capW) - capW + 4.0f, h };
@@ -68,8 +62,7 @@ namespace ZelkAudio::PluginNotifications
 
         if (divider != nullptr)
         {
-            const auto art = drawableSize (divider.get());
-            dh = art.getWidth() > 0.0f ? w * (art.getHeight() / art.getWidth()) : 0.0f;
+            dh = w * heightOverWidth (divider.get(), 0.0f);
             bottomDividerArea = { 0.0f, 0.855f * h - dh / 2.0f, w, dh };
         }
 

@@ -29,9 +29,8 @@ namespace ZelkAudio::PluginNotifications
 
         if (icon != nullptr)
         {
-            const auto bounds = icon->getDrawableBounds();
             const auto ih = 0.23f * h;
-            const auto iw = bounds.getHeight() > 0.0f ? ih * (bounds.getWidth() / bounds.getHeight()) : 0.0f;
+            const auto iw = ih * widthOverHeight (icon.get(), 0.0f);
             iconArea = { halfW - iw / 2.0f, halfH - ih / 2.0f, iw, ih };
         }
 
