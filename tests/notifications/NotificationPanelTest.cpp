@@ -226,3 +226,36 @@ TEST_F (NotificationPanel, DegenerateSizesLayOutAndPaint)
         panel.paintEntireComponent (g, true);
     }
 }
+
+// Track and thumb are slimmer than the bar, pushed towards its far side, and inset along it; the thumb lights up
+// under the mouse.
+TEST (NotificationScrollbar, TrackAndThumbSitInsetTowardsTheFarSide)
+{
+    ZelkAudio::PluginNotifications::ScrollbarLAF look;
+    juce::ScrollBar bar (true);
+    const juce::Colour empty (0x00000000), track (0xff393939), thumb (0xff535353), thumbUnderMouse (0xff757575);
+
+    for (bool vertical : { true, false })
+        for (bool mouseOver : { false, true })
+        {
+            SCOPED_TRACE (juce::String (vertical ? "vertical" : "horizontal") + (mouseOver ? ", under the mouse" : ""));
+
+            // Thickness 16, length 200: 2 px off each long side, shifted 3 px further, 10 px off each end.
+            juce::Image image (juce::Image::ARGB, vertical ? 16 : 200, vertical ? 200 : 16, true);
+            {
+                juce::Graphics g (image);
+                look.drawScrollbar (g, bar, 0, 0, image.getWidth(), image.getHeight(), vertical, 100, 40, mouseOver, false);
+            }
+
+            auto at = [&] (int across, int along)
+            {
+                return vertical ? image.getPixelAt (across, along) : image.getPixelAt (along, across);
+            };
+
+            EXPECT_EQ (at (3, 50), empty);              // the near side stays clear
+            EXPECT_EQ (at (10, 5), empty);              // so do the ends
+            EXPECT_EQ (at (10, 195), empty);
+            EXPECT_EQ (at (10, 30), track);
+            EXPECT_EQ (at (10, 120), mouseOver ? thumbUnderMouse : thumb);
+        }
+}
