@@ -270,6 +270,41 @@ TEST (NotificationPicture, DecodedPixelsAreThePicturesOwn)
     }
 }
 
+// JUCE's own loaders crash on such pictures: a PNG cut in half (its libpng error handler returns into a finished
+// frame) and JPEGs with a few damaged bytes (its libjpeg error handler returns into the library).
+TEST (NotificationPicture, DamagedPicturesNeverCrashTheReader)
+{
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    juce::MemoryOutputStream gif;
+    juce::Base64::convertFromBase64 (gif, compressedGif);
+
+    const juce::MemoryBlock sources[] = { encoded (png, gradient (40, 30)), encoded (jpeg, gradient (40, 30)),
+                                          gif.getMemoryBlock(), gifOfStripes (7, 9, true) };
+    juce::Random random (17);
+    int decoded = 0;
+
+    for (const auto& source : sources)
+    {
+        for (int trial = 0; trial < 400; ++trial)
+        {
+            auto damaged = trial % 4 == 0 ? truncated (source, (size_t) random.nextInt ((int) source.getSize()))
+                                          : source;
+
+            for (int k = trial % 4; k > 0; --k)
+                static_cast<juce::uint8*> (damaged.getData())[random.nextInt ((int) damaged.getSize())]
+                    = (juce::uint8) random.nextInt (256);
+
+            const auto picture = decodeNotificationPicture (damaged.getData(), damaged.getSize());
+            ASSERT_LE (picture.getWidth(), maxPictureSide);
+            ASSERT_LE (picture.getHeight(), maxPictureSide);
+            decoded += picture.isValid() ? 1 : 0;
+        }
+    }
+
+    EXPECT_GT (decoded, 0);   // some damage is harmless, and such pictures still show
+}
+
 // Every flag change rebuilds all rows; Clear All over n rows rebuilds them n times. The pictures must not be
 // decoded again each time.
 TEST_F (NotificationPictureRows, EachPictureIsDecodedOnceWhateverTheRebuilds)
