@@ -127,13 +127,13 @@ namespace
                 rows.push_back (y);
 
         std::vector<int> codes { 4 };
-        int sincClear = 0;
+        int sinceClear = 0;
         for (int y : rows)
             for (int x = 0; x < frameWidth; ++x)
             {
                 codes.push_back (y % 4);
-                if (++sincClear == 2)
-                    codes.push_back (4), sincClear = 0;
+                if (++sinceClear == 2)
+                    codes.push_back (4), sinceClear = 0;
             }
         codes.push_back (5);
 
