@@ -25,6 +25,9 @@
 
 namespace
 {
+    // Generous: a loaded machine running sanitizer builds side by side is slow to settle a window.
+    constexpr int settleLimitMs = 15000;
+
     struct TrialFailed
     {
         std::string message;
@@ -63,7 +66,7 @@ namespace
             std::optional<ZelkAudio::WindowFrames::Placement> last;
             int unchanged = 0;
 
-            for (int waited = 0; waited < 5000; waited += 20)
+            for (int waited = 0; waited < settleLimitMs; waited += 20)
             {
                 dispatchFor (20);
                 const auto now = frames->find (window.getPeer() != nullptr ? window.getPeer()->getNativeHandle()
@@ -105,7 +108,7 @@ namespace
     {
         Trial trial (editor, window);
 
-        for (int waited = 0; editor.getPluginWindowHandler() == nullptr && waited < 5000; waited += 10)
+        for (int waited = 0; editor.getPluginWindowHandler() == nullptr && waited < settleLimitMs; waited += 10)
             dispatchFor (10);
 
         if (editor.getPluginWindowHandler() == nullptr)
@@ -121,7 +124,7 @@ namespace
         if (panel == nullptr)
             throw TrialFailed { "no window-size panel" };
 
-        for (int waited = 0; ! panel->isInitialised() && waited < 5000; waited += 10)
+        for (int waited = 0; ! panel->isInitialised() && waited < settleLimitMs; waited += 10)
             dispatchFor (10);
 
         panel->buttonClicked (&panel->fixedToggle);

@@ -8,16 +8,15 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
 #include <optional>
+#include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <utility>
 #include <unistd.h>
 #include <vector>
@@ -64,7 +63,8 @@ namespace
 
             int output[2];
 
-            if (::pipe (output) != 0)
+            // Close-on-exec, so that no other program started here holds the pipe open.
+            if (::pipe2 (output, O_CLOEXEC) != 0)
                 return;
 
             posix_spawn_file_actions_t actions;
@@ -75,7 +75,6 @@ namespace
                 posix_spawn_file_actions_adddup2 (&actions, output[1], STDERR_FILENO);
             else
                 posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addclose (&actions, output[0]);
 
             std::vector<char*> argv, envp;
 
@@ -127,19 +126,15 @@ namespace
             return line;
         }
 
-        /** The rest of the output, read until the program closes it. */
+        /** All the output not read yet; after the program has ended, everything it wrote. */
         std::string readAll()
         {
-            std::string all;
-            char buffer[4096];
-
-            for (ssize_t n; outputFd >= 0 && (n = ::read (outputFd, buffer, sizeof (buffer))) > 0;)
-                all.append (buffer, (size_t) n);
-
-            return all;
+            collect (-1);
+            return std::move (collected);
         }
 
-        /** True when the program ended within the limit. */
+        /** True when the program ended within the limit. Its output is collected meanwhile, so that a program
+            with much to say is never stuck on a full pipe. */
         bool waitForExit (int limitMs)
         {
             for (int waited = 0; waited <= limitMs; waited += 10)
@@ -152,7 +147,7 @@ namespace
                     return true;
                 }
 
-                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                collect (10);
             }
 
             return false;
@@ -161,8 +156,28 @@ namespace
         std::optional<int> exitStatus;
 
     private:
+        // Reads what has arrived: waits up to waitMs for the first bytes, or to the end of the output when waitMs
+        // is negative.
+        void collect (int waitMs)
+        {
+            char buffer[4096];
+            pollfd ready { outputFd, POLLIN, 0 };
+
+            while (outputFd >= 0 && ::poll (&ready, 1, waitMs) > 0)
+            {
+                const auto n = ::read (outputFd, buffer, sizeof (buffer));
+
+                if (n <= 0)
+                    break;
+
+                collected.append (buffer, (size_t) n);
+                waitMs = waitMs < 0 ? -1 : 0;
+            }
+        }
+
         pid_t pid = -1;
         int outputFd = -1;
+        std::string collected;
     };
 
     struct Step
@@ -238,7 +253,8 @@ TEST_P (WindowUnderWindowManagerTest, SizeChangesLeaveTheWindowWhereItIs)
 
     Program trial (arguments, { displayVariable, "GSETTINGS_BACKEND=memory" }, true);
     ASSERT_TRUE (trial.started());
-    ASSERT_TRUE (trial.waitForExit (60000)) << "the trial did not finish";
+    // Within the test's own time limit, so that a stuck trial is reported as such.
+    ASSERT_TRUE (trial.waitForExit (100000)) << "the trial did not finish";
     const auto output = trial.readAll();
     ASSERT_EQ (trial.exitStatus, 0) << output;
 
