@@ -18,14 +18,15 @@ void HushSwayMachineAudioProcessor::prepareToPlay (double sampleRate, int sample
 {
     {
         const juce::ScopedLock lock (getCallbackLock());
+
+        // Known only once construction is over; a subclass (a test's recorder, say) may want every copy.
+        ownHooks = typeid (*this) == typeid (HushSwayMachineAudioProcessor);
+        inputHookWanted = ! ownHooks;
+
         oscilloscopeProcessor.prepare (sampleRate, samplesPerBlock);
     }
 
     ZelkAudioProcessor::prepareToPlay (sampleRate, samplesPerBlock);
-
-    // Known only once construction is over; a subclass (a test's recorder, say) may want every copy.
-    ownHooks = typeid (*this) == typeid (HushSwayMachineAudioProcessor);
-    inputHookWanted = ! ownHooks;
 }
 
 void HushSwayMachineAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
