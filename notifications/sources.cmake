@@ -11,4 +11,7 @@ target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/LocalSync.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NotificationManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NotificationFonts.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/NotificationsComponent.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/NotificationsComponent.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlacementKeepingAnimator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NotificationBubble.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Client.cpp)
