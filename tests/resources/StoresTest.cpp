@@ -90,7 +90,7 @@ std::vector<Store> stores()
 
 TEST (ResourceStores, ProductStoreListsItsIdentifiersInStoreOrder)
 {
-    ASSERT_EQ (BinaryData::namedResourceListSize, 94);
+    ASSERT_EQ (BinaryData::namedResourceListSize, 96);
     EXPECT_EQ (listOf (BinaryData::namedResourceList, BinaryData::namedResourceListSize), productIdentifiers);
 }
 
