@@ -53,8 +53,11 @@ PluginLogo::~PluginLogo()
 
 void PluginLogo::setNotificationConfig (const ZelkAudio::PluginNotifications::Config& config)
 {
-    notificationConfig = config;
     client.reset();
+
+    // Built anew rather than assigned: JUCE's MemoryBlock assignment (inside URL) copies an empty block from null.
+    notificationConfig.reset();
+    notificationConfig.emplace (config);
 
     // No service address in this build, for one, leaves the logo opening the manual.
     if (! config.isValid())

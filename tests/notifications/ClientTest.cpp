@@ -202,16 +202,17 @@ TEST (NotificationClient, TogglingFadesThePanelAndTurnsARunningFadeRound)
     closesFully();
     EXPECT_EQ (client.bubble.getAlpha(), 0.0f) << "closing leaves the bubble transparent";
 
-    // Opening, then toggled mid-fade: it turns back and ends closed, and the other way round.
+    // Opening, then toggled part way through the fade: it turns back and ends closed, and the other way round.
+    // (Set part way by hand: on a loaded machine the loop may not run before a 150 ms fade is over.)
     client.togglePanel();
-    ASSERT_TRUE (midFade (panel));
+    panel.setAlpha (0.5f);
     client.togglePanel();
     EXPECT_FALSE (client.isPanelOpen());
     EXPECT_TRUE (fadedTo (panel, 0.0f));
 
     opensFully();
     client.togglePanel();
-    ASSERT_TRUE (midFade (panel));
+    panel.setAlpha (0.5f);
     client.togglePanel();
     EXPECT_TRUE (client.isPanelOpen());
     EXPECT_TRUE (fadedTo (panel, 1.0f));

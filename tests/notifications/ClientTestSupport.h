@@ -84,10 +84,4 @@ namespace NotificationTestSupport
     {
         return runUntil ([&] { return c.getAlpha() == alpha; }, timeoutMs);
     }
-
-    /** Runs the loop until c is part way through a fade. */
-    inline bool midFade (juce::Component& c)
-    {
-        return runUntil ([&] { return c.getAlpha() > 0.0f && c.getAlpha() < 1.0f; }, 1000);
-    }
 }
