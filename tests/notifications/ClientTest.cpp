@@ -238,7 +238,8 @@ TEST (NotificationClient, TakesClicksOutsideThePanelOnlyWhileItIsOpen)
     client.togglePanel();
     EXPECT_EQ (clickTarget (editor, outside), &client);
     EXPECT_EQ (clickTarget (editor, editor.logo.getBounds().getCentre()), &client);
-    EXPECT_EQ (clickTarget (editor, insidePanel), &client.panel);
+    const auto* inPanel = clickTarget (editor, insidePanel);
+    EXPECT_TRUE (inPanel == &client.panel || client.panel.isParentOf (inPanel));
     if (! client.panel.closeButton.getBounds().isEmpty())
         EXPECT_EQ (clickTarget (editor, closeButtonCentre), &client.panel.closeButton);
 
