@@ -28,7 +28,7 @@ namespace
 
 PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHandle, juce::File file, int width,
                                           int height, bool isResizable, bool keepsAspect, double smallestScale,
-                                          double largestScale)
+                                          double largestScale, std::unique_ptr<WindowFrames> frames)
     : juce::Thread ("ZelkPluginWindowHandlerWorker"),
       editor (&editorToHandle),
       settingsFile (std::move (file)),
@@ -37,7 +37,8 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
       resizable (isResizable),
       keepAspect (keepsAspect),
       minScale (smallestScale),
-      maxScale (largestScale)
+      maxScale (largestScale),
+      placement (frames != nullptr ? std::move (frames) : WindowFrames::createDefault())
 {
     const double minWidth = minScale * baseWidth, minHeight = minScale * baseHeight;
     const double maxWidth = maxScale * baseWidth, maxHeight = maxScale * baseHeight;
@@ -64,6 +65,7 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
         if (settingsFile.getFullPathName().isNotEmpty())
             settingsFile.create();
 
+        holdWindowPosition();
         editor->setBounds (editor->getX(), editor->getY(), baseWidth, baseHeight);
         saveBoundsNow();
     }
@@ -99,6 +101,7 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
         startHeight = (int) clamp (h, minHeight, fitHeight);
     }
 
+    holdWindowPosition();
     editor->setBounds (editor->getX(), editor->getY(), startWidth, startHeight);
 
     juce::WeakReference<PluginWindowHandler> weakThis (this);
@@ -111,7 +114,10 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
             return;
 
         // Hosts may have changed the size while the window was being put on screen.
+        handler->holdWindowPosition();
         handler->editor->setBounds (handler->editor->getX(), handler->editor->getY(), startWidth, startHeight);
+        // A size remembered on this screen can still reach past it from where the window opened.
+        handler->placement.keepOnScreen (*handler->editor);
         juce::Process::makeForegroundProcess();
 
         if (handler->isBoundsFileWritable())
@@ -126,6 +132,12 @@ PluginWindowHandler::~PluginWindowHandler()
     // members it reads are destroyed.
     stopWorker();
     masterReference.clear();
+}
+
+void PluginWindowHandler::holdWindowPosition()
+{
+    if (editor != nullptr)
+        placement.holdPosition (*editor);
 }
 
 std::string PluginWindowHandler::readSettingsText (const juce::File& file)

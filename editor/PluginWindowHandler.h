@@ -1,7 +1,10 @@
 #pragma once
 
+#include "editor/WindowPlacement.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,9 +18,11 @@ class PluginWindowHandler : public juce::Thread,
                             public juce::Timer
 {
 public:
-    /** Configures the editor's limits, gives it its start size and starts the worker once the message loop runs. */
+    /** Configures the editor's limits, gives it its start size and starts the worker once the message loop runs.
+        frames tells where the window manager put the editor's window; null asks the running window system. */
     PluginWindowHandler (juce::AudioProcessorEditor& editor, juce::File settingsFile, int baseWidth, int baseHeight,
-                         bool resizable, bool keepAspect, double minScale, double maxScale);
+                         bool resizable, bool keepAspect, double minScale, double maxScale,
+                         std::unique_ptr<WindowFrames> frames = nullptr);
     ~PluginWindowHandler() override;
 
     /** Writes the editor's current screen bounds at once, even into a locked file, which stays locked. */
@@ -32,6 +37,9 @@ public:
     /** True when the bounds file exists and its owner may write it. Decided from the permission bits rather than by
         opening the file, because root opens read-only files for writing too. */
     bool isBoundsFileWritable() const;
+
+    /** Call before the editor changes size: the window that holds it stays where it is. */
+    void holdWindowPosition();
 
     /** A settings file's text; empty when it is missing, unreadable or not a text of numbers and separators. */
     static std::string readSettingsText (const juce::File& file);
@@ -60,6 +68,7 @@ private:
     juce::SpinLock pendingLock;
     std::optional<juce::Rectangle<int>> pendingBounds;
     juce::WaitableEvent wakeUp;
+    WindowPlacement placement;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginWindowHandler)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindowHandler)

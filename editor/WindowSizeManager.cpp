@@ -188,6 +188,7 @@ void WindowSizeManager::applySizeFromComboBox()
         if (auto* editor = handler->editor)
         {
             const juce::ScopedLock sl (handler->boundsLock);
+            handler->holdWindowPosition();
             editor->setBounds (editor->getX(), editor->getY(), (int) (handler->baseWidth * (percent / 100.0)),
                                (int) (handler->baseHeight * (percent / 100.0)));
         }

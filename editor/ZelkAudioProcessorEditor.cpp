@@ -170,6 +170,9 @@ void ZelkAudioProcessorEditor::resized()
     if (windowHandler != nullptr)
     {
         const juce::ScopedLock sl (windowHandler->boundsLock);
+        // A resize from anywhere (the resizer corner, the window manager, the panel) reaches the window that holds
+        // the editor only after this returns.
+        windowHandler->holdWindowPosition();
         windowHandler->startTimer (500);
     }
 }

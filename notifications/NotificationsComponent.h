@@ -1,5 +1,11 @@
 #pragma once
 
+#include "notifications/NotificationButtons.h"
+#include "notifications/NotificationCounter.h"
+#include "notifications/NotificationsHolder.h"
+#include "notifications/ScrollbarLAF.h"
+#include "notifications/UpToDateComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class PluginLogo;
@@ -8,16 +14,11 @@ namespace ZelkAudio::PluginNotifications
 {
     class NotificationManager;
 
-    /** The panel's close button. It has no click behaviour of its own: the client binds onClick. */
-    class CloseButton : public juce::Button
-    {
-    public:
-        CloseButton();
-        void paintButton (juce::Graphics&, bool, bool) override {}
-    };
-
-    /** The page of notifications that opens over the editor. The client owns it, places it and fades it; it starts
-        fully transparent and lets every click through. */
+    /** The page of notifications that opens over the editor: the title "Notifications" with the unread counter,
+        the scrolling list (or the up-to-date picture while nothing is listed), the close, "Open Manual" and
+        "Clear All" buttons on a dark card. The client owns it, places it and fades it; it starts fully transparent
+        and lets every click through, and never changes its own position, visibility or alpha. All geometry
+        follows the panel's width and height. */
     class NotificationsComponent : public juce::Component
     {
     public:
@@ -26,9 +27,31 @@ namespace ZelkAudio::PluginNotifications
         NotificationsComponent (NotificationManager& manager, juce::WeakReference<PluginLogo>* pluginLogo);
         ~NotificationsComponent() override;
 
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+
         CloseButton closeButton;
 
+        /** The parts, for tests and for the client. */
+        juce::Viewport& getViewport() noexcept { return viewport; }
+        NotificationsHolder& getHolder() noexcept { return holder; }
+        ManualButton& getManualButton() noexcept { return manualButton; }
+        ClearAllButton& getClearAllButton() noexcept { return clearAllButton; }
+        UpToDateComponent& getUpToDate() noexcept { return upToDate; }
+        NotificationCounter& getCounter() noexcept { return counter; }
+        juce::Rectangle<float> getTitleArea() const noexcept { return titleArea; }
+
     private:
+        std::unique_ptr<juce::Drawable> leftCap, rightCap, divider;
+        juce::Rectangle<float> bounds, leftCapArea, rightCapArea, fillArea, bottomDividerArea, topDividerArea, titleArea;
+        juce::Viewport viewport;
+        NotificationsHolder holder;
+        ScrollbarLAF scrollbarLAF;
+        ManualButton manualButton;
+        ClearAllButton clearAllButton;
+        UpToDateComponent upToDate;
+        NotificationCounter counter;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NotificationsComponent)
     };
 }

@@ -1,3 +1,8 @@
 # Small seams to the operating system, each an interface with one real implementation.
 target_sources(HushSwayMachine PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/XdgOpener.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/XdgOpener.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/X11WindowFrames.cpp)
+
+# Window frames are read from the X server directly.
+find_package(X11 REQUIRED)
+target_link_libraries(HushSwayMachine PRIVATE X11::X11)

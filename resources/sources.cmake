@@ -2,5 +2,6 @@
 # preset manager's fragment; including it here first (it guards itself) lets the product store embed it.
 include(${CMAKE_CURRENT_LIST_DIR}/../presets/factory/factory.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/notifications/art.cmake)
 
 target_link_libraries(HushSwayMachine PUBLIC hush_resources)

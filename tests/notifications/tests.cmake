@@ -5,7 +5,10 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ServiceAnswerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HttpHelperTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LocalSyncTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/NotificationManagerTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/NotificationManagerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NotificationPanelTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NotificationRowsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NotificationPictureTest.cpp)
 
 # The tests start the service stand-in on 127.0.0.1.
 target_compile_definitions(hush_tests PRIVATE

@@ -1,0 +1,106 @@
+#include "editor/WindowPlacement.h"
+
+#include <cmath>
+
+namespace ZelkAudio
+{
+
+WindowPlacement::WindowPlacement (std::unique_ptr<WindowFrames> windowFrames)
+    : frames (std::move (windowFrames))
+{
+}
+
+WindowPlacement::~WindowPlacement()
+{
+    stopTimer();
+}
+
+void WindowPlacement::holdPosition (juce::Component& editor)
+{
+    place (editor, false);
+}
+
+void WindowPlacement::keepOnScreen (juce::Component& editor)
+{
+    stopTimer();
+
+    if (place (editor, true) != Outcome::notManagedYet)
+        return;
+
+    editorAwaitingFrame = &editor;
+    checksLeft = 40;
+    startTimer (50);
+}
+
+void WindowPlacement::timerCallback()
+{
+    if (editorAwaitingFrame == nullptr || --checksLeft < 0
+        || place (*editorAwaitingFrame, true) != Outcome::notManagedYet)
+        stopTimer();
+}
+
+juce::Point<int> WindowPlacement::toolkitPositionFor (const WindowFrames::Placement& placement,
+                                                      juce::Rectangle<int> usableArea, juce::Point<int> toolkitFrame)
+{
+    auto frame = juce::Rectangle<int>::leftTopRightBottom (placement.frameOrigin.x, placement.frameOrigin.y,
+                                                           placement.window.getRight(),
+                                                           placement.window.getBottom());
+
+    // A frame larger than the area keeps its top left inside, where the title bar and the close button are.
+    if (! usableArea.isEmpty())
+        frame = frame.constrainedWithin (usableArea);
+
+    return frame.getPosition() + toolkitFrame;
+}
+
+WindowPlacement::Outcome WindowPlacement::place (juce::Component& editor, bool withinScreen)
+{
+    auto* window = editor.getTopLevelComponent();
+
+    // An editor that is its own top level sits in a host's window (or in a test); only a window of our own
+    // process, the Standalone's, is placed here.
+    if (window == nullptr || window == &editor || ! window->isOnDesktop())
+        return Outcome::notOurWindow;
+
+    auto* peer = window->getPeer();
+
+    if (peer == nullptr || frames == nullptr)
+        return Outcome::notOurWindow;
+
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    auto placement = frames->find (peer->getNativeHandle());
+    const auto outcome = placement.has_value() ? Outcome::placed : Outcome::notManagedYet;
+
+    if (! placement.has_value())
+    {
+        // Without a window manager there is no frame to allow for, but a remembered size can still reach past
+        // the screen.
+        if (! withinScreen)
+            return outcome;
+
+        const auto area = displays.logicalToPhysical (window->getScreenBounds());
+        placement = WindowFrames::Placement { area, area.getPosition() };
+    }
+
+    juce::Rectangle<int> usable;
+
+    if (withinScreen)
+        if (const auto* display = displays.getDisplayForRect (window->getScreenBounds()))
+            usable = displays.logicalToPhysical (display->userArea);
+
+    // The toolkit takes the frame it knows of (from the window manager's extents, for a window with a native
+    // title bar) off its position when it asks the window manager.
+    const auto scale = peer->getPlatformScaleFactor();
+    const auto known = peer->getFrameSize();
+    const juce::Point<int> toolkitFrame ((int) std::lround (known.getLeft() * scale),
+                                         (int) std::lround (known.getTop() * scale));
+
+    const auto position = displays.physicalToLogical (toolkitPositionFor (*placement, usable, toolkitFrame));
+
+    if (position != window->getScreenPosition())
+        window->setTopLeftPosition (position);
+
+    return outcome;
+}
+
+} // namespace ZelkAudio

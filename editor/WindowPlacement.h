@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/WindowFrames.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace ZelkAudio
+{
+
+/** Keeps the editor's own top-level window (the Standalone's) where the user put it while the editor changes
+    size, and on the screen when a remembered size opens it. The toolkit names its window's own position in every
+    resize request, and a window manager that it has not told about its frame puts the frame there, so each resize
+    would move the window down by the title bar. Asking for the frame's position instead leaves the window in
+    place. A host's window, into which a plug-in editor is embedded, is the host's to place and is left alone. */
+class WindowPlacement : private juce::Timer
+{
+public:
+    explicit WindowPlacement (std::unique_ptr<WindowFrames> frames);
+    ~WindowPlacement() override;
+
+    /** Call before the editor changes size: the window's next request names the place its frame stands at. */
+    void holdPosition (juce::Component& editor);
+    /** Moves the window, when it or its frame reaches past the usable area of its screen, back inside it. A
+        window the window manager has not taken over yet is checked again once it has (for up to two seconds),
+        since only then is its frame known. */
+    void keepOnScreen (juce::Component& editor);
+
+    /** The position, in physical pixels, to give the toolkit's window so that its frame stays where it stands, or
+        moves the least that brings the frame and the window into usableArea (ignored when empty). toolkitFrame is
+        the frame the toolkit itself subtracts from its position when it asks the window manager. */
+    static juce::Point<int> toolkitPositionFor (const WindowFrames::Placement& placement,
+                                                juce::Rectangle<int> usableArea,
+                                                juce::Point<int> toolkitFrame);
+
+private:
+    enum class Outcome { notOurWindow, placed, notManagedYet };
+
+    Outcome place (juce::Component& editor, bool withinScreen);
+    void timerCallback() override;
+
+    std::unique_ptr<WindowFrames> frames;
+    juce::Component::SafePointer<juce::Component> editorAwaitingFrame;
+    int checksLeft = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WindowPlacement)
+};
+
+} // namespace ZelkAudio

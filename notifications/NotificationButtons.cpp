@@ -1,0 +1,96 @@
+#include "NotificationButtons.h"
+
+#include "controls/PluginLogo.h"
+#include "notifications/NotificationManager.h"
+
+namespace ZelkAudio::PluginNotifications
+{
+    NotificationImageButton::NotificationImageButton (const juce::String& name, NotificationArt normal,
+                                                      NotificationArt over, NotificationArt down)
+        : juce::Button (name),
+          normalImage (makeNotificationArt (normal)),
+          overImage (makeNotificationArt (over)),
+          downImage (makeNotificationArt (down))
+    {
+        setButtonText (name);
+    }
+
+    void NotificationImageButton::resized()
+    {
+        area = getLocalBounds().toFloat();
+    }
+
+    void NotificationImageButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+    {
+        auto* picture = down ? downImage.get() : highlighted ? overImage.get() : normalImage.get();
+
+        if (picture != nullptr && area.getWidth() > 0.0f && area.getHeight() > 0.0f)
+            picture->drawWithin (g, area, juce::RectanglePlacement::stretchToFit, 1.0f);
+    }
+
+    float NotificationImageButton::getAspectRatio (float fallback) const
+    {
+        return widthOverHeight (normalImage.get(), fallback);
+    }
+
+    //==================================================================================================================
+    CloseButton::CloseButton()
+        : NotificationImageButton ("Close", NotificationArt::closeNormal, NotificationArt::closeOver,
+                                   NotificationArt::closeDown)
+    {
+    }
+
+    ManualButton::ManualButton (juce::WeakReference<PluginLogo>* logo)
+        : NotificationImageButton ("Open Manual", NotificationArt::manualNormal, NotificationArt::manualOver,
+                                   NotificationArt::manualDown),
+          pluginLogo (logo)
+    {
+    }
+
+    void ManualButton::clicked()
+    {
+        if (pluginLogo != nullptr)
+            if (auto* logo = pluginLogo->get())
+                logo->openManual();
+    }
+
+    ClearAllButton::ClearAllButton (NotificationManager& m)
+        : NotificationImageButton ("Clear All", NotificationArt::clearAllNormal, NotificationArt::clearAllOver,
+                                   NotificationArt::clearAllDown),
+          manager (&m)
+    {
+    }
+
+    void ClearAllButton::clicked()
+    {
+        // A copy: every dismissal recomputes the manager's list while this runs.
+        const auto listed = manager->visible;
+
+        for (const auto& n : listed)
+            dismissNotification (*manager, n);
+    }
+
+    DismissButton::DismissButton (const Notification& n, NotificationManager& m)
+        : NotificationImageButton ("Dismiss", NotificationArt::dismissNormal, NotificationArt::dismissOver,
+                                   NotificationArt::dismissDown),
+          notification (n),
+          manager (&m)
+    {
+    }
+
+    void DismissButton::clicked()
+    {
+        // The row, and this button with it, is deleted inside the call.
+        auto& target = *manager;
+        const auto dismissed = notification;
+        dismissNotification (target, dismissed);
+    }
+
+    void dismissNotification (NotificationManager& manager, const Notification& n)
+    {
+        auto& filter = manager.filter;
+        auto entry = filter.getOrCreateEntry (n);
+        entry.dismissed = true;
+        filter.updateEntry (entry, true);
+    }
+}

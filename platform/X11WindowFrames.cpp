@@ -1,0 +1,197 @@
+#include "platform/X11WindowFrames.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+
+namespace ZelkAudio
+{
+
+namespace
+{
+    // Xlib's default error handler ends the process. Our requests name a window the toolkit may destroy at any
+    // moment, so errors are only noted while we ask. Runs on the message thread, as the toolkit's own X calls do.
+    class ScopedErrorTrap
+    {
+    public:
+        explicit ScopedErrorTrap (::Display* d) : display (d)
+        {
+            failed() = false;
+            previous = XSetErrorHandler ([] (::Display*, XErrorEvent*) { failed() = true; return 0; });
+        }
+
+        ~ScopedErrorTrap()
+        {
+            XSync (display, False);
+            XSetErrorHandler (previous);
+        }
+
+        bool anyError() const
+        {
+            XSync (display, False);
+            return failed();
+        }
+
+    private:
+        static bool& failed()
+        {
+            static bool flag = false;
+            return flag;
+        }
+
+        ::Display* display;
+        XErrorHandler previous = nullptr;
+    };
+
+    // One property of 32-bit items; empty when missing, of another type or shorter than wanted.
+    std::optional<std::vector<long>> readProperty (::Display* display, ::Window window, const char* name,
+                                                   ::Atom type, unsigned long wanted)
+    {
+        const auto atom = XInternAtom (display, name, True);
+
+        if (atom == 0)
+            return {};
+
+        ::Atom actualType = 0;
+        int actualFormat = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        if (XGetWindowProperty (display, window, atom, 0, (long) wanted, False, type == 0 ? atom : type, &actualType,
+                                &actualFormat, &count, &remaining, &data) != Success)
+            return {};
+
+        std::optional<std::vector<long>> items;
+
+        if (data != nullptr && actualFormat == 32 && count >= wanted)
+        {
+            // Xlib hands 32-bit items over as longs.
+            const auto* values = reinterpret_cast<const long*> (data);
+            items = std::vector<long> (values, values + wanted);
+        }
+
+        if (data != nullptr)
+            XFree (data);
+
+        return items;
+    }
+
+    std::optional<juce::Rectangle<int>> screenArea (::Display* display, ::Window window, ::Window root)
+    {
+        ::Window ignoredRoot = 0, child = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+
+        if (! XGetGeometry (display, window, &ignoredRoot, &x, &y, &width, &height, &border, &depth)
+            || ! XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child))
+            return {};
+
+        return juce::Rectangle<int> (x, y, (int) width, (int) height);
+    }
+
+    // The ancestor just below the root: the window manager's frame, or the window itself when nothing reparented it.
+    std::optional<::Window> outermostWindow (::Display* display, ::Window window, ::Window& root)
+    {
+        // Frames nest a few windows deep at most; a longer chain is not a window manager's.
+        for (int depth = 0; depth < 16; ++depth)
+        {
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+
+            if (! XQueryTree (display, window, &root, &parent, &children, &count))
+                return {};
+
+            if (children != nullptr)
+                XFree (children);
+
+            if (parent == root || parent == 0)
+                return window;
+
+            window = parent;
+        }
+
+        return {};
+    }
+}
+
+std::unique_ptr<WindowFrames> WindowFrames::createDefault()
+{
+    return std::make_unique<X11WindowFrames>();
+}
+
+X11WindowFrames::X11WindowFrames() = default;
+
+X11WindowFrames::~X11WindowFrames()
+{
+    if (display != nullptr)
+        XCloseDisplay (static_cast<::Display*> (display));
+}
+
+std::optional<WindowFrames::Placement> X11WindowFrames::find (void* nativeWindow)
+{
+    if (nativeWindow == nullptr || connectionFailed)
+        return {};
+
+    if (display == nullptr)
+    {
+        // The server the toolkit talks to: it reads the same variable, with the same fallback.
+        const char* name = std::getenv ("DISPLAY");
+        display = XOpenDisplay (name != nullptr && *name != 0 ? name : ":0.0");
+        connectionFailed = display == nullptr;
+
+        if (connectionFailed)
+            return {};
+    }
+
+    auto* x = static_cast<::Display*> (display);
+    const auto window = (::Window) (juce::pointer_sized_uint) nativeWindow;
+    const ScopedErrorTrap trap (x);
+
+    // A window manager marks each top-level window it manages; a window embedded in a host's window, or any
+    // window without a window manager, has no mark and is left alone.
+    const auto state = readProperty (x, window, "WM_STATE", 0, 1);
+
+    if (! state.has_value() || (*state)[0] == WithdrawnState)
+        return {};
+
+    ::Window root = 0;
+    const auto outermost = outermostWindow (x, window, root);
+
+    if (! outermost.has_value())
+        return {};
+
+    const auto area = screenArea (x, window, root);
+
+    if (! area.has_value() || trap.anyError())
+        return {};
+
+    Placement placement { *area, area->getPosition() };
+
+    // A window manager that publishes its frame's extents reads requests against them.
+    if (const auto extents = readProperty (x, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4))
+    {
+        const auto left = (int) (*extents)[0], top = (int) (*extents)[2];
+
+        if (left < 0 || top < 0 || left > largestFrameMargin || top > largestFrameMargin)
+            return {};
+
+        placement.frameOrigin = area->getPosition() - juce::Point<int> (left, top);
+        return trap.anyError() ? std::nullopt : std::optional<Placement> (placement);
+    }
+
+    // Otherwise the frame window's own origin is what the window manager places.
+    const auto frame = screenArea (x, *outermost, root);
+
+    if (! frame.has_value() || trap.anyError() || ! frame->contains (*area)
+        || frame->getWidth() - area->getWidth() > largestFrameMargin
+        || frame->getHeight() - area->getHeight() > largestFrameMargin)
+        return {};
+
+    placement.frameOrigin = frame->getPosition();
+    return placement;
+}
+
+} // namespace ZelkAudio

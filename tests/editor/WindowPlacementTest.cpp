@@ -1,0 +1,162 @@
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/platform/FakeWindowFrames.h"
+
+#include "editor/PluginWindowHandler.h"
+#include "editor/WindowPlacement.h"
+#include "support/TolerateXErrors.h"
+
+#include <gtest/gtest.h>
+
+using namespace hush::test;
+using ZelkAudio::WindowPlacement;
+using Placement = ZelkAudio::WindowFrames::Placement;
+
+TEST (WindowPlacementArithmetic, RequestsNameTheFramesPlaceAndKeepItOnTheScreen)
+{
+    struct Case
+    {
+        const char* what;
+        Placement placement;
+        juce::Rectangle<int> usable;
+        juce::Point<int> toolkitFrame, expected;
+    };
+
+    const juce::Rectangle<int> screen (0, 0, 1600, 1000), belowAPanel (0, 30, 1600, 970), none;
+
+    const Case cases[] = {
+        { "no frame", { { 300, 200, 800, 400 }, { 300, 200 } }, none, {}, { 300, 200 } },
+        { "a frame the toolkit does not know of", { { 302, 229, 800, 400 }, { 300, 200 } }, none, {}, { 300, 200 } },
+        { "a frame the toolkit takes off itself", { { 301, 220, 800, 400 }, { 300, 200 } }, none, { 1, 20 }, { 301, 220 } },
+        { "inside the screen", { { 302, 229, 800, 400 }, { 300, 200 } }, screen, {}, { 300, 200 } },
+        { "past the right and the bottom", { { 1000, 800, 800, 400 }, { 998, 771 } }, screen, {}, { 798, 571 } },
+        { "the title bar above the top", { { 100, 10, 800, 400 }, { 98, -17 } }, screen, {}, { 98, 0 } },
+        { "larger than the screen", { { -50, -20, 1700, 1100 }, { -52, -47 } }, screen, {}, { 0, 0 } },
+        { "under a panel at the top", { { 300, 40, 800, 400 }, { 298, 13 } }, belowAPanel, {}, { 298, 30 } },
+        { "past the corner, frame known to the toolkit", { { 1000, 800, 800, 400 }, { 999, 780 } }, screen, { 1, 20 }, { 800, 600 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (WindowPlacement::toolkitPositionFor (c.placement, c.usable, c.toolkitFrame), c.expected) << c.what;
+}
+
+namespace
+{
+    struct PlainEditor : juce::AudioProcessorEditor
+    {
+        explicit PlainEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (786, 320); }
+    };
+
+    // A frame with a title bar of 27 pixels and a border of 2, as twm draws it.
+    std::optional<Placement> framedByTwm (juce::Rectangle<int> window)
+    {
+        return Placement { window, window.getPosition() - juce::Point<int> (2, 27) };
+    }
+
+    struct WindowPlacementFixture : ::testing::Test
+    {
+        WindowPlacementFixture()
+        {
+            tolerateXErrors();
+            window.addChildComponent (editor);
+            editor.setBounds (0, 0, 400, 300);
+        }
+
+        void showWindowAt (int x, int y)
+        {
+            window.setBounds (x, y, 400, 300);
+            window.addToDesktop (0);
+            window.setVisible (true);
+            dispatchFor (50);
+        }
+
+        juce::Rectangle<int> usableArea() const
+        {
+            return juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds())->userArea;
+        }
+
+        juce::Component window, editor;
+        int questions = 0;
+    };
+}
+
+TEST_F (WindowPlacementFixture, BeforeAResizeTheWindowIsMovedToWhereItsFrameStands)
+{
+    showWindowAt (200, 150);
+    WindowPlacement placement (std::make_unique<FakeWindowFrames> (framedByTwm));
+
+    placement.holdPosition (editor);
+
+    EXPECT_EQ (window.getScreenPosition(), juce::Point<int> (198, 123));
+}
+
+TEST_F (WindowPlacementFixture, WindowsOfOthersAndUnmanagedWindowsStayWhereTheyAre)
+{
+    showWindowAt (200, 150);
+
+    // An editor that is its own top level is embedded in a host's window: its frame is none of our business.
+    juce::Component embeddedEditor;
+    embeddedEditor.setBounds (500, 150, 200, 100);
+    embeddedEditor.addToDesktop (0);
+    WindowPlacement embedded (std::make_unique<FakeWindowFrames> (framedByTwm, &questions));
+    embedded.holdPosition (embeddedEditor);
+    EXPECT_EQ (questions, 0);
+    EXPECT_EQ (embeddedEditor.getScreenPosition(), juce::Point<int> (500, 150));
+
+    WindowPlacement unmanaged (std::make_unique<FakeWindowFrames> ([] (auto) { return std::nullopt; }, &questions));
+    unmanaged.holdPosition (editor);
+    EXPECT_EQ (questions, 1);
+    EXPECT_EQ (window.getScreenPosition(), juce::Point<int> (200, 150));
+}
+
+TEST_F (WindowPlacementFixture, KeepingOnScreenWaitsForTheWindowManagersFrame)
+{
+    showWindowAt (100, 0);
+    const auto usable = usableArea();
+    window.setTopLeftPosition (usable.getRight() - 100, usable.getY() + 5);
+
+    // The window manager takes the window over only after a few questions.
+    WindowPlacement placement (std::make_unique<FakeWindowFrames> ([this] (juce::Rectangle<int> area)
+    {
+        return questions > 3 ? framedByTwm (area) : std::nullopt;
+    }, &questions));
+
+    placement.keepOnScreen (editor);
+
+    // At once inside the screen as far as the window itself goes; the title bar above it is still off the top.
+    EXPECT_TRUE (usable.contains (window.getScreenBounds())) << window.getScreenBounds().toString();
+    EXPECT_EQ (window.getY(), usable.getY() + 5);
+
+    // Then the request names the place for the frame that brings its title bar down to the top of the area (the
+    // window manager puts the window 27 pixels below it).
+    ASSERT_TRUE (dispatchUntil ([&] { return window.getY() != usable.getY() + 5; }, 3000));
+    EXPECT_EQ (window.getScreenPosition(), juce::Point<int> (usable.getRight() - 402, usable.getY()));
+}
+
+TEST_F (WindowPlacementFixture, ARememberedSizeThatReachesPastTheScreenOpensTheWindowInsideIt)
+{
+    ScopedTemporaryHome home;
+    HushSwayMachineAudioProcessor processor;
+    PlainEditor productEditor (processor);
+    juce::DocumentWindow documentWindow ("placement", juce::Colours::black, 0);
+    documentWindow.setUsingNativeTitleBar (false);
+    documentWindow.setContentNonOwned (&productEditor, true);
+    documentWindow.setVisible (true);
+
+    const auto usable = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    documentWindow.setTopLeftPosition (usable.getRight() - 300, usable.getBottom() - 200);
+
+    const auto settings = ZelkAudioProcessorEditor::getWindowSettingsFile();
+    settings.getParentDirectory().createDirectory();
+    settings.replaceWithText ("0 0 1179 480");
+
+    auto handler = std::make_unique<ZelkAudio::PluginWindowHandler> (
+        productEditor, settings, 786, 320, true, true, 0.4, 4.0,
+        std::make_unique<FakeWindowFrames> ([] (auto) { return std::nullopt; }));
+    dispatchFor (100);
+
+    EXPECT_EQ (productEditor.getWidth(), juce::jmin (1179, usable.getWidth()));
+    EXPECT_TRUE (usable.contains (documentWindow.getScreenBounds())) << documentWindow.getScreenBounds().toString();
+
+    handler.reset();
+    documentWindow.clearContentComponent();
+}

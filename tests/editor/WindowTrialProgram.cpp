@@ -1,0 +1,185 @@
+// Opens the product editor in a top-level window of its own, as the Standalone does, under whatever window manager
+// runs on $DISPLAY; changes the editor's size through the window-size panel and directly, and prints where the
+// window stands after each change, read from the X server in physical pixels:
+//
+//     STEP <name> <x> <y> <width> <height> <frame left> <frame top>
+//
+// (the frame margins are how far the window manager's frame reaches left of and above the window). Exits with 2
+// when no window manager takes the window over or it does not settle. Used by WindowUnderWindowManagerTest.
+//
+//     hush-window-trial [--native-title-bar]
+
+#include "editor/WindowSizeManager.h"
+#include "editor/ZelkAudioProcessorEditor.h"
+#include "engine/HushSwayMachineAudioProcessor.h"
+#include "platform/WindowFrames.h"
+#include "support/TolerateXErrors.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace
+{
+    // Generous: a loaded machine running sanitizer builds side by side is slow to settle a window.
+    constexpr int settleLimitMs = 15000;
+
+    struct TrialFailed
+    {
+        std::string message;
+    };
+
+    void dispatchFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    class TrialWindow : public juce::DocumentWindow
+    {
+    public:
+        TrialWindow (juce::Component& content, bool nativeTitleBar)
+            : juce::DocumentWindow ("Hush window trial", juce::Colours::darkgrey, juce::DocumentWindow::closeButton)
+        {
+            setUsingNativeTitleBar (nativeTitleBar);
+            // Like the Standalone's window: it follows the editor's size.
+            setContentNonOwned (&content, true);
+            setTopLeftPosition (300, 200);
+            setVisible (true);
+        }
+
+        void closeButtonPressed() override {}
+    };
+
+    class Trial
+    {
+    public:
+        Trial (ZelkAudioProcessorEditor& e, juce::Component& w)
+            : editor (e), window (w), frames (ZelkAudio::WindowFrames::createDefault())
+        {
+        }
+
+        // Waits, within a bound, until the window manager has the window at the toolkit's size and the position
+        // has not changed for a few reads in a row, then prints it.
+        void report (const std::string& step)
+        {
+            std::optional<ZelkAudio::WindowFrames::Placement> last;
+            int unchanged = 0;
+
+            for (int waited = 0; waited < settleLimitMs; waited += 20)
+            {
+                dispatchFor (20);
+                const auto now = frames->find (window.getPeer() != nullptr ? window.getPeer()->getNativeHandle()
+                                                                           : nullptr);
+                const auto wanted = juce::Desktop::getInstance().getDisplays().logicalToPhysical (window.getScreenBounds());
+
+                if (! now.has_value() || now->window.getWidth() != wanted.getWidth()
+                    || now->window.getHeight() != wanted.getHeight())
+                {
+                    unchanged = 0;
+                    continue;
+                }
+
+                unchanged = last.has_value() && last->window == now->window && last->frameOrigin == now->frameOrigin
+                                ? unchanged + 1 : 0;
+                last = now;
+
+                if (unchanged >= 4)
+                {
+                    const auto& area = now->window;
+                    const auto frame = area.getPosition() - now->frameOrigin;
+                    std::cout << "STEP " << step << ' ' << area.getX() << ' ' << area.getY() << ' ' << area.getWidth()
+                              << ' ' << area.getHeight() << ' ' << frame.x << ' ' << frame.y << std::endl;
+                    return;
+                }
+            }
+
+            throw TrialFailed { "the window did not settle after " + step + " (is a window manager running?)" };
+        }
+
+        ZelkAudioProcessorEditor& editor;
+        juce::Component& window;
+
+    private:
+        std::unique_ptr<ZelkAudio::WindowFrames> frames;
+    };
+
+    void run (ZelkAudioProcessorEditor& editor, juce::Component& window)
+    {
+        Trial trial (editor, window);
+
+        for (int waited = 0; editor.getPluginWindowHandler() == nullptr && waited < settleLimitMs; waited += 10)
+            dispatchFor (10);
+
+        if (editor.getPluginWindowHandler() == nullptr)
+            throw TrialFailed { "the editor made no window handler" };
+
+        trial.report ("opened");
+
+        editor.showWindowSizePage();
+        auto* page = editor.getWindowSizePage();
+        auto* panel = page != nullptr ? dynamic_cast<ZelkAudio::WindowSizeManager*> (page->getChildComponent (0))
+                                      : nullptr;
+
+        if (panel == nullptr)
+            throw TrialFailed { "no window-size panel" };
+
+        for (int waited = 0; ! panel->isInitialised() && waited < settleLimitMs; waited += 10)
+            dispatchFor (10);
+
+        panel->buttonClicked (&panel->fixedToggle);
+        trial.report ("fixed");
+
+        for (const auto* percent : { "125", "100", "150", "75", "100" })
+        {
+            panel->sizeBox.setText (juce::String (percent) + "%", juce::dontSendNotification);
+            panel->applySizeFromComboBox();
+            trial.report (std::string ("panel-") + percent);
+        }
+
+        // As the resizer corner or a host does it.
+        editor.setSize (900, 366);
+        trial.report ("editor-resize");
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const bool nativeTitleBar = argc > 1 && std::string (argv[1]) == "--native-title-bar";
+
+    hush::test::tolerateXErrors();
+    juce::ScopedJuceInitialiser_GUI gui;
+    int status = 0;
+
+    {
+        HushSwayMachineAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditorIfNeeded());
+        auto* editor = dynamic_cast<ZelkAudioProcessorEditor*> (created.get());
+
+        if (editor == nullptr)
+        {
+            std::cerr << "hush-window-trial: the processor made no product editor\n";
+            return 2;
+        }
+
+        {
+            TrialWindow window (*editor, nativeTitleBar);
+
+            try
+            {
+                run (*editor, window);
+            }
+            catch (const TrialFailed& failure)
+            {
+                std::cerr << "hush-window-trial: " << failure.message << '\n';
+                status = 2;
+            }
+
+            window.clearContentComponent();
+        }
+
+        processor.editorBeingDeleted (created.get());
+    }
+
+    return status;
+}
