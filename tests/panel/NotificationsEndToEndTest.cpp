@@ -1,5 +1,5 @@
-// The product editor against the notification service stand-in: the bubble announces what the service lists, and
-// the product logo opens the panel.
+// The product editor against the notification service stand-in: the bubble announces what the service lists, the
+// product logo opens the panel with a row for each, and a dismissed one stays away.
 
 #include "tests/controls/MouseEvents.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -69,6 +69,25 @@ namespace
         HushSwayMachineAudioProcessor processor;
         std::unique_ptr<HushSwayMachineAudioProcessorEditor> editor;
     };
+
+    juce::StringArray rowIds (ZelkAudio::PluginNotifications::Client& client)
+    {
+        juce::StringArray ids;
+        auto& holder = client.panel.getHolder();
+        for (int i = 0; i < holder.getNumRows(); ++i)
+            ids.add (holder.getRow (i)->getNotification().get ("id"));
+        return ids;
+    }
+
+    void dismissRow (ZelkAudio::PluginNotifications::Client& client, const juce::String& id)
+    {
+        auto& holder = client.panel.getHolder();
+        for (int i = 0; i < holder.getNumRows(); ++i)
+            if (holder.getRow (i)->getNotification().get ("id") == id)
+                holder.getRow (i)->getDismissButton().triggerClick();
+
+        dispatchUntil ([&] { return ! rowIds (client).contains (id); });
+    }
 }
 
 TEST (NotificationsEndToEnd, TheProductEditorAnnouncesTheServicesNotificationsAndTheLogoOpensThePanel)
@@ -121,6 +140,24 @@ TEST (NotificationsEndToEnd, TheProductEditorAnnouncesTheServicesNotificationsAn
     EXPECT_GE (client->panel.getY(), logoBounds.getBottom() + 10);
     EXPECT_LE (client->panel.getRight(), editor.getWidth() - 10);
 
+    // One row a notification, in the service's order; only the first brought a picture.
+    ASSERT_EQ (rowIds (*client), juce::StringArray ({ "news-1", "news-2", "news-3" }));
+    auto& holder = client->panel.getHolder();
+    EXPECT_EQ (holder.getRow (0)->getPicture().getWidth(), 8);
+    EXPECT_FALSE (holder.getRow (1)->getPicture().isValid());
+    EXPECT_TRUE (client->panel.getViewport().isVisible());
+
+    // Dismissing one leaves two, also after closing and opening the panel again.
+    dismissRow (*client, "news-2");
+    EXPECT_EQ (rowIds (*client), juce::StringArray ({ "news-1", "news-3" }));
+    client->togglePanel();
+    ASSERT_TRUE (dispatchUntil ([&] { return client->panel.getAlpha() == 0.0f; }));
+    logo.mouseDown (mouseEvent (logo, centre, leftButton));
+    logo.mouseUp (mouseEvent (logo, centre, leftButton));
+    ASSERT_TRUE (dispatchUntil ([&] { return client->panel.getAlpha() == 1.0f; }));
+    EXPECT_EQ (rowIds (*client), juce::StringArray ({ "news-1", "news-3" }));
+    EXPECT_EQ (client->bubble.getUnreadCount(), 2);
+
     // With the panel open a click at the logo's place reaches the client, which closes it.
     EXPECT_EQ (editor.getComponentAt (logoBounds.getCentre()), client);
     client->mouseDown (mouseEvent (*client, logoBounds.getCentre().toFloat(), leftButton));
@@ -129,7 +166,7 @@ TEST (NotificationsEndToEnd, TheProductEditorAnnouncesTheServicesNotificationsAn
     EXPECT_EQ (editor.getComponentAt (logoBounds.getCentre()), &logo);
 }
 
-TEST (NotificationsEndToEnd, ASecondEditorShowsTheCachedCountWithoutAnnouncingAgain)
+TEST (NotificationsEndToEnd, ASecondEditorShowsTheCacheWithoutAnnouncingAgainOrTheDismissedOne)
 {
     NotificationTestSupport::TemporaryFolder answers;
     NotificationTestSupport::StandInService service (
@@ -143,7 +180,8 @@ TEST (NotificationsEndToEnd, ASecondEditorShowsTheCachedCountWithoutAnnouncingAg
         auto* c = setup.editor->mainPanel.productLogo.getNotificationClient();
         return c != nullptr && c->bubble.getUnreadCount() == 3; }, 30000));
 
-    // Closing the editor with a client in it, then opening another on the same cache.
+    // Closing the editor with a client in it and one notification dismissed, then opening another on the same cache.
+    dismissRow (*setup.editor->mainPanel.productLogo.getNotificationClient(), "news-1");
     setup.editor.reset();
     std::unique_ptr<juce::AudioProcessorEditor> made (setup.processor.createEditor());
     setup.editor.reset (dynamic_cast<HushSwayMachineAudioProcessorEditor*> (made.release()));
@@ -151,6 +189,12 @@ TEST (NotificationsEndToEnd, ASecondEditorShowsTheCachedCountWithoutAnnouncingAg
 
     auto* client = setup.editor->mainPanel.productLogo.getNotificationClient();
     ASSERT_NE (client, nullptr);
-    EXPECT_EQ (client->bubble.getUnreadCount(), 3) << "from the cache, before any request";
+    EXPECT_EQ (client->bubble.getUnreadCount(), 2) << "from the cache, before any request";
     EXPECT_FALSE (client->bubble.isTimerRunning());
+    EXPECT_EQ (rowIds (*client), juce::StringArray ({ "news-2", "news-3" }));
+
+    // The new editor's own request lists all three again; the dismissed one stays away.
+    EXPECT_TRUE (dispatchUntil ([&] { return service.requests().size() == 2; }, 30000));
+    dispatchFor (500);
+    EXPECT_EQ (rowIds (*client), juce::StringArray ({ "news-2", "news-3" }));
 }
