@@ -38,6 +38,22 @@ namespace
         Client client;
     };
 
+    /** Leaves the three notifications cached and announced by one editor, then rewrites their flags. */
+    void cacheThreeThenRewriteFlags (const juce::File& folder, const std::function<void (LocalFilter::Entry&)>& rewrite)
+    {
+        {
+            LoneClient first (folder);
+            first.client.notificationManager.handleAnswer (true, threeAnswer);
+            EXPECT_TRUE (runUntil ([&] { return first.client.bubble.getUnreadCount() == 3; }));
+        }
+
+        LocalFilter filter (makeConfig (folder));
+        auto entries = filter.readEntries();
+        for (auto& e : entries)
+            rewrite (e);
+        filter.writeEntries (entries);
+    }
+
 }
 
 TEST (NotificationBubble, AnnouncesEachNotificationOnceAcrossEditors)
@@ -86,20 +102,8 @@ TEST (NotificationBubble, AnnouncesEachNotificationOnceAcrossEditors)
 TEST (NotificationBubble, AReadNotificationNeverAnnouncedIsAnnouncedWithoutCountingIt)
 {
     TemporaryFolder temp;
-    {
-        LoneClient first (temp.folder);
-        first.client.notificationManager.handleAnswer (true, threeAnswer);
-        ASSERT_TRUE (runUntil ([&] { return first.client.bubble.getUnreadCount() == 3; }));
-    }
-
     // Every flag cleared but "read" on "c": as if read in a panel before any bubble showed it.
-    {
-        LocalFilter filter (makeConfig (temp.folder));
-        auto entries = filter.readEntries();
-        for (auto& e : entries)
-            e = { e.id, false, e.id == "c", false };
-        filter.writeEntries (entries);
-    }
+    cacheThreeThenRewriteFlags (temp.folder, [] (auto& e) { e = { e.id, false, e.id == "c", false }; });
 
     LoneClient second (temp.folder);
     EXPECT_EQ (second.client.bubble.getUnreadCount(), 2);
@@ -158,18 +162,7 @@ TEST (NotificationBubble, TheFirstAnnouncementEndsUnderTheLogoOnceTheClientIsPla
     // Notifications cached by an earlier editor are announced while the client is still being built, before it
     // knows the logo; the fade that starts then must not put the bubble back to its empty start bounds.
     TemporaryFolder temp;
-    {
-        LoneClient first (temp.folder);
-        first.client.notificationManager.handleAnswer (true, threeAnswer);
-        ASSERT_TRUE (runUntil ([&] { return first.client.bubble.getUnreadCount() == 3; }));
-    }
-    {
-        LocalFilter filter (makeConfig (temp.folder));
-        auto entries = filter.readEntries();
-        for (auto& e : entries)
-            e.bubbleShown = false;
-        filter.writeEntries (entries);
-    }
+    cacheThreeThenRewriteFlags (temp.folder, [] (auto& e) { e.bubbleShown = false; });
 
     HushSwayMachineAudioProcessor processor;
     LogoEditor editor (processor);
