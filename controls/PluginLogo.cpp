@@ -1,5 +1,7 @@
 #include "PluginLogo.h"
 
+#include "notifications/Client.h"
+
 namespace
 {
     enum DrawableIndex
@@ -44,15 +46,25 @@ PluginLogo::PluginLogo (std::unique_ptr<juce::Drawable> normal,
 
 PluginLogo::~PluginLogo()
 {
-    // Whoever still holds a weak reference (the notification panel's manual button) finds nothing from here on.
+    // The client and its panel hold weak references to the logo: they read as empty before the client goes.
     masterReference.clear();
+    client.reset();
 }
 
 void PluginLogo::setNotificationConfig (const ZelkAudio::PluginNotifications::Config& config)
 {
-    notificationConfig = config;
-    // The notification client, once it exists, is made here, and only from a valid configuration: an invalid one
-    // (no service address in this build, for one) leaves the logo opening the manual.
+    client.reset();
+
+    // Built anew rather than assigned: JUCE's MemoryBlock assignment (inside URL) copies an empty block from null.
+    notificationConfig.reset();
+    notificationConfig.emplace (config);
+
+    // No service address in this build, for one, leaves the logo opening the manual.
+    if (! config.isValid())
+        return;
+
+    client = std::make_unique<ZelkAudio::PluginNotifications::Client> (config);
+    addChildComponent (*client);
 }
 
 void PluginLogo::setSystemOpener (std::unique_ptr<ZelkAudio::SystemOpener> opener)
@@ -92,6 +104,8 @@ void PluginLogo::mouseUp (const juce::MouseEvent& e)
     {
         if (onClick)
             onClick();
+        else if (client != nullptr)
+            client->togglePanel();
         else
             openManual();
     }

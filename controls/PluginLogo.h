@@ -10,9 +10,15 @@
 #include <memory>
 #include <optional>
 
-/** The product's logo in the editor, drawn from three drawings (normal, hover, pressed). A click runs onClick when
-    set and otherwise writes the embedded manual into the user's data folder and opens it. The main panel shows it;
-    the notification panel's manual button calls openManual. */
+namespace ZelkAudio::PluginNotifications
+{
+    class Client;
+}
+
+/** The product's logo in the editor, drawn from three drawings (normal, hover, pressed), and the owner of the
+    notification client when the build names a notification service. A click runs onClick when set, else opens or
+    closes the notification panel when there is a client, else writes the embedded manual into the user's data
+    folder and opens it. The main panel shows it; the notification panel's manual button calls openManual. */
 class PluginLogo : public juce::Component
 {
 public:
@@ -39,9 +45,12 @@ public:
     /** Where openManual writes the manual. */
     juce::File getManualFile() const;
 
-    /** The configuration of the notification client. The logo makes its client from it only when it is valid
-        (Config::isValid); until then, and always with an invalid one, a click opens the manual. */
+    /** The configuration of the notification client. The logo makes a new client from it when it is valid
+        (Config::isValid) and adds it as a hidden child (the client moves itself into the editor); an invalid one
+        leaves the logo without client, and a click then opens the manual. A client made before is deleted. */
     void setNotificationConfig (const ZelkAudio::PluginNotifications::Config& config);
+    /** The notification client, or null. */
+    ZelkAudio::PluginNotifications::Client* getNotificationClient() const noexcept { return client.get(); }
     /** The configuration last given, if any. */
     const std::optional<ZelkAudio::PluginNotifications::Config>& getNotificationConfig() const noexcept
     {
@@ -69,6 +78,7 @@ private:
     juce::Rectangle<float> drawArea;
     std::unique_ptr<ZelkAudio::SystemOpener> systemOpener;
     std::optional<ZelkAudio::PluginNotifications::Config> notificationConfig;
+    std::unique_ptr<ZelkAudio::PluginNotifications::Client> client;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginLogo)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginLogo)

@@ -24,7 +24,10 @@ target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/NotificationPictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NotificationPicture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PictureDecodersPngJpeg.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PictureDecodersGif.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/PictureDecodersGif.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlacementKeepingAnimator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NotificationBubble.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Client.cpp)
 
 # Notification pictures are decoded with libpng and libjpeg directly (JUCE links them already).
 find_package(PNG REQUIRED)

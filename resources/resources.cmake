@@ -1,7 +1,7 @@
 # Embedded resources: artwork, maker-logo frames, fonts, factory presets archive and the user manual.
 #
 # Include after find_package(JUCE). Defines
-#   hush_binary_data   product store, namespace BinaryData, header "BinaryData.h"      (94 resources)
+#   hush_binary_data   product store, namespace BinaryData, header "BinaryData.h"      (96 resources)
 #   hush_logo_data     maker-logo frames, namespace ZelkLogoData, header "ZelkLogoData.h" (95 resources)
 #   hush_font_data     embedded fonts, namespace ZelkFontData, header "ZelkFontData.h"
 #   hush_resources     INTERFACE target linking all three
@@ -68,6 +68,8 @@ set(hush_product_svg
     Note_Click.svg
     Note_Hover.svg
     Note_Normal.svg
+    Notification_Bell.svg
+    Notification_Bubble.svg
     Power_Off_Click.svg
     Power_Off_Hover.svg
     Power_Off_Normal.svg

@@ -4,6 +4,7 @@
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "host/ScratchHome.h"
 #include "engine/gen/GenWrapper.h"
+#include "notifications/Client.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 #include "presets/ZelkPresets.h"
 
@@ -19,10 +20,15 @@ namespace
 {
     const char* const usage =
         "usage: editor-snapshot --out FILE.png [--width W] [--tone off] [--browser] [--preset FILE]\n"
+        "                       [--notifications URL [--panel]]\n"
         "  --width W      editor width in pixels, 315 to 3144 (default 786, 100 %); the height follows the aspect\n"
         "  --tone off     the tone section switched off (its cover closed)\n"
         "  --browser      the preset browser open\n"
-        "  --preset FILE  a preset loaded first\n";
+        "  --preset FILE  a preset loaded first\n"
+        "  --notifications URL\n"
+        "                 ask this notification service (https, or http to this machine, e.g. the stand-in\n"
+        "                 tools/notification-service.py) and show its bubble\n"
+        "  --panel        the notification panel open (needs --notifications)\n";
 
     struct UsageError
     {
@@ -36,6 +42,8 @@ namespace
         bool toneOff = false;
         bool browser = false;
         std::optional<juce::File> preset;
+        std::optional<juce::URL> notifications;
+        bool panel = false;
     };
 
     Options parseArguments (const juce::StringArray& args)
@@ -83,6 +91,19 @@ namespace
             {
                 options.preset = cwd.getChildFile (value());
             }
+            else if (arg == "--notifications")
+            {
+                const juce::URL url (value());
+
+                if (! ZelkAudio::PluginNotifications::Config::isAcceptableServiceUrl (url))
+                    throw UsageError { "--notifications expects an https address, or http to this machine" };
+
+                options.notifications = url;
+            }
+            else if (arg == "--panel")
+            {
+                options.panel = true;
+            }
             else
             {
                 throw UsageError { "unknown option '" + arg + "'" };
@@ -91,6 +112,9 @@ namespace
 
         if (options.output == juce::File())
             throw UsageError { "--out is required" };
+
+        if (options.panel && ! options.notifications.has_value())
+            throw UsageError { "--panel needs --notifications" };
 
         return options;
     }
@@ -159,7 +183,33 @@ namespace
         const int height = juce::roundToInt ((double) options.width * baseHeight / baseWidth);
         editor->setSize (options.width, height);
 
+        ZelkAudio::PluginNotifications::Client* client = nullptr;
+
+        if (options.notifications.has_value())
+        {
+            // The panel's own configuration, asking the given service instead of the build's.
+            auto& logo = editor->mainPanel.productLogo;
+            auto config = *logo.getNotificationConfig();
+            config.serviceUrl = *options.notifications;
+            logo.setNotificationConfig (config);
+            client = logo.getNotificationClient();
+        }
+
         runScope (processor, editor->mainPanel);
+
+        if (client != nullptr)
+        {
+            // The one request goes out a second after the client is made; its answer passes the cache worker.
+            for (int waited = 0; client->notificationManager.visible.isEmpty() && waited < 10000; waited += 10)
+                dispatchFor (10);
+
+            if (client->notificationManager.visible.isEmpty())
+                std::cerr << "editor-snapshot: no notifications from " << options.notifications->toString (true)
+                          << std::endl;
+
+            if (options.panel)
+                client->togglePanel();
+        }
 
         if (options.browser && editor->presetBar != nullptr)
             editor->presetBar->showPresetBrowser (true);

@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import *  # noqa: E402,F401,F403
 import preset_icons  # noqa: E402
+import bubble_icons  # noqa: E402
 
 OUT = os.path.join(RESOURCES, "svg")
 
@@ -627,6 +628,8 @@ def main():
     display_fallback()
     tone_cover()
     for name, icon in preset_icons.all_icons():
+        save(icon, name)
+    for name, icon in bubble_icons.all_icons():
         save(icon, name)
 
 

@@ -13,3 +13,8 @@ target_sources(hush_tests PRIVATE
 # The tests start the service stand-in on 127.0.0.1.
 target_compile_definitions(hush_tests PRIVATE
     HUSH_NOTIFICATION_SERVICE_SCRIPT="${CMAKE_SOURCE_DIR}/tools/notification-service.py")
+
+# The notification views over the product logo: client and bubble.
+target_sources(hush_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ClientTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BubbleTest.cpp)

@@ -97,7 +97,7 @@ TEST (Artwork, BitmapsCoverWhatTheyShould)
 TEST (Artwork, EverySvgBecomesADrawableThatPaints)
 {
     const auto ids = productIdentifiersEndingWith ("_svg");
-    EXPECT_EQ (ids.size(), 82);
+    EXPECT_EQ (ids.size(), 84);
     for (const auto& id : ids)
     {
         SCOPED_TRACE (id.toStdString());

@@ -23,7 +23,8 @@ const std::vector<std::string> productIdentifiers {
     "Hush_Series_Normal_svg", "Instability_BG_svg", "Instability_Knob_svg", "Instability_Mask_svg",
     "Intensity_BG_svg", "Intensity_Knob_svg", "Intensity_Mask_svg", "JItter_Click_svg", "Jitter_Hover_svg",
     "Jitter_Normal_svg", "LowCut_BG_svg", "LowCut_Knob_svg", "LowCut_Mask_svg", "Noise_Icon_svg", "Note_Click_svg",
-    "Note_Hover_svg", "Note_Normal_svg", "Power_Off_Click_svg", "Power_Off_Hover_svg", "Power_Off_Normal_svg",
+    "Note_Hover_svg", "Note_Normal_svg", "Notification_Bell_svg", "Notification_Bubble_svg",
+    "Power_Off_Click_svg", "Power_Off_Hover_svg", "Power_Off_Normal_svg",
     "Power_On_Click_svg", "Power_On_Hover_svg", "Power_On_Normal_svg", "Preset_Off_Click_svg",
     "Preset_Off_Hover_svg", "Preset_Off_Normal_svg", "Preset_On_Click_svg", "Preset_On_Hover_svg",
     "Preset_On_Normal_svg",
@@ -89,7 +90,7 @@ std::vector<Store> stores()
 
 TEST (ResourceStores, ProductStoreListsItsIdentifiersInStoreOrder)
 {
-    ASSERT_EQ (BinaryData::namedResourceListSize, 94);
+    ASSERT_EQ (BinaryData::namedResourceListSize, 96);
     EXPECT_EQ (listOf (BinaryData::namedResourceList, BinaryData::namedResourceListSize), productIdentifiers);
 }
 
