@@ -2,31 +2,12 @@
 // that names a preset would read it. Besides crashes, hangs and memory errors, it stops when the reader accepts a
 // file that the processor's state restore then refuses: such a file would show as loaded while nothing changed.
 
-#include "engine/HushSwayMachineAudioProcessor.h"
+#include "FuzzProcessor.h"
 #include "presets/PresetFile.h"
-
-#include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-namespace
-{
-    struct Fixture
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        HushSwayMachineAudioProcessor processor;
-    };
-
-    Fixture& fixture()
-    {
-        // Built once and never destroyed, as libFuzzer may exit from any thread.
-        static auto* instance = new Fixture();
-        return *instance;
-    }
-}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -41,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::MemoryOutputStream stream;
     tree.writeToStream (stream);
 
-    if (! fixture().processor.restoreState (stream.getData(), (int) stream.getDataSize()))
+    if (! hush::fuzz::processor().restoreState (stream.getData(), (int) stream.getDataSize()))
     {
         std::fprintf (stderr, "preset reader fuzzer: the reader accepted a file the state restore refuses\n");
         std::abort();

@@ -2,12 +2,9 @@
 // Besides crashes, hangs and memory errors, it stops on any restore that leaves a parameter or a kernel value
 // that is not finite, on a refused chunk that changed the state, and on a save that cannot be restored.
 
-#include "engine/HushSwayMachineAudioProcessor.h"
+#include "FuzzProcessor.h"
 #include "engine/StateStream.h"
 #include "engine/gen/GenWrapper.h"
-
-#include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
 #include <cstdint>
@@ -16,20 +13,6 @@
 
 namespace
 {
-    struct Fixture
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        HushSwayMachineAudioProcessor processor;
-    };
-
-    Fixture& fixture()
-    {
-        // Built once: a processor per input would spend the run constructing kernels. Never destroyed, as
-        // libFuzzer may exit from any thread.
-        static auto* instance = new Fixture();
-        return *instance;
-    }
-
     [[noreturn]] void fail (const char* what)
     {
         std::fprintf (stderr, "state fuzzer: %s\n", what);
@@ -60,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > (std::size_t) std::numeric_limits<int>::max())
         return 0;
 
-    auto& processor = fixture().processor;
+    auto& processor = hush::fuzz::processor();
     const auto before = save (processor);
     const bool accepted = StateStream::check (data, size) == StateStream::Verdict::ok;
 
