@@ -15,7 +15,8 @@ class HttpHelper : public juce::Thread
 public:
     using TextCallback = std::function<void (bool ok, juce::String text, HttpHelper* source)>;
 
-    /** Connecting may take this long; the whole request, answer included, is bounded by the deadline. */
+    /** Connecting may take this long; the whole request, answer included, is bounded by the deadline. Redirects
+        are followed up to maxRedirects, each only to an https address or an http one on this machine. */
     static constexpr int connectionTimeoutMs = 240000;
     static constexpr int defaultDeadlineMs = 240000;
     /** Longest answer taken; a longer one is a failure. */
@@ -30,6 +31,8 @@ public:
     static const juce::String tooLargeText;
     /** The text of an answer whose bytes are not UTF-8. */
     static const juce::String notTextText;
+    /** The text of a redirect to an address that is neither https nor http to this machine. */
+    static const juce::String redirectRefusedText;
 
     /** Starts the request at once. */
     HttpHelper (const juce::URL& url, const juce::String& headers, bool usePost, TextCallback onText,
@@ -58,6 +61,9 @@ private:
     };
 
     Answer performRequest();
+    /** A stream for one hop, published so that cancelStream reaches it; null once cancelled. */
+    std::unique_ptr<juce::WebInputStream> open (const juce::URL& url, bool post);
+    void close (std::unique_ptr<juce::WebInputStream>& stream);
     void deliver (const Answer& answer);
     void cancelStream();
 

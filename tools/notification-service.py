@@ -10,7 +10,8 @@ delay, a stall mid-body, a trickle, a huge body or a chain of redirects. Listens
 
 Every request is appended to --log as one JSON line (path, query parameters, method, body length).
 A request may also override the misbehaviours for itself with query parameters of the same names (status, delay,
-stall, trickle, huge, no-length, redirects), so that one running stand-in serves a whole table of cases.
+stall, trickle, huge, no-length, redirects, redirect-to, redirect-status), so that one running stand-in serves a
+whole table of cases.
 """
 
 import argparse
@@ -52,6 +53,9 @@ def parse_arguments():
     p.add_argument("--huge", type=int, default=0, help="answer with a body of this many bytes instead")
     p.add_argument("--no-length", action="store_true", help="send no Content-Length (close to end the body)")
     p.add_argument("--redirects", type=int, default=0, help="redirect this many times before answering")
+    p.add_argument("--redirect-to", default="",
+                   help="answer the list path with a redirect whose Location is exactly this text")
+    p.add_argument("--redirect-status", type=int, default=302, help="status of the redirects (301, 302, 307...)")
     p.add_argument("--log", help="append one JSON line per request to this file")
     return p.parse_args()
 
@@ -81,12 +85,14 @@ class Handler(BaseHTTPRequestHandler):
         o = argparse.Namespace(**vars(self.options))
         for name, values in urllib.parse.parse_qs(query, keep_blank_values=True).items():
             key = name.replace("-", "_")
-            if key in ("status", "huge", "redirects"):
+            if key in ("status", "huge", "redirects", "redirect_status"):
                 setattr(o, key, int(values[0]))
             elif key in ("delay", "trickle"):
                 setattr(o, key, float(values[0]))
             elif key in ("stall", "no_length"):
                 setattr(o, key, True)
+            elif key == "redirect_to":
+                o.redirect_to = values[0]
         return o
 
     def answer_body(self, o):
@@ -122,8 +128,8 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.wfile.write(body)
 
-    def redirect(self, target, query):
-        self.send_response(302)
+    def redirect(self, target, query, status=302):
+        self.send_response(status)
         self.send_header("Location", target + ("?" + query if query else ""))
         self.send_header("Content-Length", "0")
         self.end_headers()
@@ -157,13 +163,16 @@ class Handler(BaseHTTPRequestHandler):
                     self.send_plain(404, b'{"error":"not found"}')
                     return
                 if left > 0:
-                    self.redirect(f"/redirect/{left - 1}", parsed.query)
+                    self.redirect(f"/redirect/{left - 1}", parsed.query, o.redirect_status)
                     return
             elif parsed.path != o.base + "/listNotifications":
                 self.send_plain(404, b'{"error":"not found"}')
                 return
+            elif o.redirect_to:
+                self.redirect(o.redirect_to, "", o.redirect_status)
+                return
             elif o.redirects > 0:
-                self.redirect(f"/redirect/{o.redirects - 1}", parsed.query)
+                self.redirect(f"/redirect/{o.redirects - 1}", parsed.query, o.redirect_status)
                 return
 
             if o.delay > 0:

@@ -89,6 +89,19 @@ TEST (HttpHelper, AnAnswerThatIsNotUtf8IsAFailure)
     EXPECT_EQ (delivery.text, HttpHelper::notTextText);
 }
 
+TEST (HttpHelper, AByteOrderMarkIsNoPartOfTheText)
+{
+    TemporaryFolder temp;
+    auto answer = temp.folder.getChildFile ("answer.json");
+    const auto bytes = bytesOf ({ 0xef, 0xbb, 0xbf, '[', ']' });
+    answer.replaceWithData (bytes.getData(), bytes.getSize());
+
+    StandInService service ({ "--answer", answer.getFullPathName() });
+    const auto delivery = fetch (service);
+    EXPECT_TRUE (delivery.ok);
+    EXPECT_EQ (delivery.text, "[]");
+}
+
 TEST (HttpHelper, ARefusedPortIsATimeOut)
 {
     // A port that was free a moment ago: nothing listens there.
@@ -117,6 +130,47 @@ TEST (HttpHelper, FollowsFiveRedirectsButNotSix)
     const auto six = fetch (service, overrides ({ "redirects", "6" }));
     EXPECT_FALSE (six.ok);
     EXPECT_EQ (six.text, "Request timed out");
+}
+
+TEST (HttpHelper, EveryRedirectMeetsTheAddressRule)
+{
+    // Something listening where a refused redirect points: it must never see a connection.
+    juce::StreamingSocket bystander;
+    ASSERT_TRUE (bystander.createListener (0, "127.0.0.1"));
+    const auto bystanderPort = juce::String (bystander.getBoundPort());
+
+    StandInService service;
+    ASSERT_TRUE (service.isRunning());
+    const auto authority = "127.0.0.1:" + juce::String (service.port);
+
+    struct Case { juce::String location; const char* status; bool followed; };
+    const Case cases[] = {
+        { "ftp://127.0.0.1:" + bystanderPort + "/notifications", "302", false },
+        { "ftps://127.0.0.1:" + bystanderPort + "/", "301", false },
+        { "gopher://127.0.0.1:" + bystanderPort + "/", "302", false },
+        { "file:///etc/hostname", "302", false },
+        { "http://192.0.2.1:" + bystanderPort + "/listNotifications", "302", false },
+        { "http://user@127.0.0.1:" + bystanderPort + "/", "302", false },
+        { "/list Notifications", "302", false },
+        { "/listNotifications", "302", true },
+        { "listNotifications", "303", true },
+        { "//" + authority + "/listNotifications", "307", true },
+        { "http://localhost:" + juce::String (service.port) + "/listNotifications", "308", true },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto delivery = fetch (service, overrides ({ "redirect-to", c.location.toRawUTF8(), "redirect-status", c.status }),
+                                     5000);
+        EXPECT_EQ (delivery.ok, c.followed) << c.location;
+
+        if (c.followed)
+            EXPECT_TRUE (delivery.text.contains ("welcome-1")) << c.location;
+        else
+            EXPECT_EQ (delivery.text, HttpHelper::redirectRefusedText) << c.location;
+    }
+
+    EXPECT_EQ (bystander.waitUntilReady (true, 0), 0);
 }
 
 TEST (HttpHelper, AnAnswerCutShortIsAFailureNotASuccess)
