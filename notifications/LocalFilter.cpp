@@ -1,7 +1,10 @@
 #include "notifications/LocalFilter.h"
 #include "notifications/CacheFile.h"
 #include "notifications/CacheRecords.h"
+#include "notifications/FolderLock.h"
 #include "notifications/SafeJson.h"
+
+#include <unordered_set>
 
 namespace ZelkAudio::PluginNotifications
 {
@@ -75,35 +78,95 @@ namespace ZelkAudio::PluginNotifications
         return entries;
     }
 
-    juce::Array<LocalFilter::Entry> LocalFilter::writeEntries (const juce::Array<Entry>& entries)
+    std::optional<juce::Array<LocalFilter::Entry>> LocalFilter::modify (const std::function<bool (juce::Array<Entry>&)>& change)
     {
+        if (file == juce::File())
+            return std::nullopt;
+
+        // This process's instances first: two holders of the folder lock in one process exclude each other too.
+        const juce::ScopedLock processLock (CacheFile::lockFor (file));
+        const FolderLock folderLock (config.dataFolder);
+
+        if (! folderLock.isLocked())
+            return std::nullopt;
+
+        auto entries = readEntries();
+
+        if (! change (entries))
+            return entries;
+
         juce::Array<juce::MemoryBlock> records;
 
         for (auto& entry : entries)
             records.add (encodeEntry (entry));
 
-        CacheFile::write (file, joinRecords (records));
+        if (! CacheFile::write (file, joinRecords (records)))
+            return std::nullopt;
+
+        return entries;
+    }
+
+    void LocalFilter::tell (const juce::Array<Entry>& entries)
+    {
+        listeners.call ([&] (Listener& l) { l.filterChanged (entries); });
+    }
+
+    juce::Array<LocalFilter::Entry> LocalFilter::writeEntries (const juce::Array<Entry>& entries)
+    {
+        modify ([&] (juce::Array<Entry>& stored)
+        {
+            stored = entries;
+            return true;
+        });
+
         return readEntries();
     }
 
     LocalFilter::Entry LocalFilter::addEntry (const Entry& entry)
     {
-        auto entries = readEntries();
-        entries.add (entry);
-        writeEntries (entries);
-        listeners.call ([&] (Listener& l) { l.filterChanged (entries); });
+        const auto stored = modify ([&] (juce::Array<Entry>& entries)
+        {
+            entries.add (entry);
+            return true;
+        });
+
+        if (stored.has_value())
+            tell (*stored);
+
         return entry;
     }
 
     LocalFilter::Entry LocalFilter::getOrCreateEntry (const Notification& n)
     {
-        const auto entries = readEntries();
-        const auto index = indexOf (entries, idOf (n));
+        const auto id = idOf (n);
+        const auto existing = findEntry (n);
 
-        if (index >= 0)
-            return entries[index];
+        if (existing.id == id && id.isNotEmpty())
+            return existing;
 
-        return addEntry ({ idOf (n), false, false, false });
+        Entry result { id, false, false, false };
+        bool created = false;
+
+        // Another instance may have created it since the read above.
+        const auto stored = modify ([&] (juce::Array<Entry>& entries)
+        {
+            const auto index = indexOf (entries, id);
+
+            if (index >= 0)
+            {
+                result = entries.getReference (index);
+                return false;
+            }
+
+            entries.add (result);
+            created = true;
+            return true;
+        });
+
+        if (stored.has_value() && created)
+            tell (*stored);
+
+        return result;
     }
 
     LocalFilter::Entry LocalFilter::findEntry (const Notification& n) const
@@ -115,19 +178,111 @@ namespace ZelkAudio::PluginNotifications
 
     LocalFilter::Entry LocalFilter::updateEntry (const Entry& entry, bool notify)
     {
-        auto entries = readEntries();
-        const auto index = indexOf (entries, entry.id);
+        bool created = false;
 
-        if (index < 0)
-            return addEntry (entry);
+        const auto stored = modify ([&] (juce::Array<Entry>& entries)
+        {
+            const auto index = indexOf (entries, entry.id);
 
-        entries.getReference (index) = entry;
-        const auto stored = writeEntries (entries);
+            if (index >= 0)
+            {
+                entries.getReference (index) = entry;
+            }
+            else
+            {
+                entries.add (entry);
+                created = true;
+            }
 
-        if (notify)
-            listeners.call ([&] (Listener& l) { l.filterChanged (stored); });
+            return true;
+        });
+
+        if (stored.has_value() && (notify || created))
+            tell (*stored);
 
         return entry;
+    }
+
+    void LocalFilter::changeEntries (const juce::Array<Notification>& notifications,
+                                     const std::function<void (Entry&)>& change, bool notify)
+    {
+        const auto stored = modify ([&] (juce::Array<Entry>& entries)
+        {
+            for (auto& n : notifications)
+            {
+                const auto id = idOf (n);
+                auto index = indexOf (entries, id);
+
+                if (index < 0)
+                {
+                    entries.add ({ id, false, false, false });
+                    index = entries.size() - 1;
+                }
+
+                change (entries.getReference (index));
+            }
+
+            return true;
+        });
+
+        if (stored.has_value() && notify)
+            tell (*stored);
+    }
+
+    juce::Array<LocalFilter::Entry> LocalFilter::keepEntriesFor (const juce::StringArray& listedIds)
+    {
+        const std::unordered_set<juce::String> listed (listedIds.begin(), listedIds.end());
+
+        auto complete = [&] (juce::Array<Entry>& entries)
+        {
+            std::unordered_set<juce::String> present;
+
+            for (auto& entry : entries)
+                present.insert (entry.id);
+
+            bool changed = false;
+
+            for (auto& id : listedIds)
+            {
+                if (present.insert (id).second)
+                {
+                    entries.add ({ id, false, false, false });
+                    changed = true;
+                }
+            }
+
+            // Past the bound the oldest unlisted entries go; file order is the order they were made in.
+            auto excess = entries.size() - maxEntries;
+
+            if (excess > 0)
+            {
+                juce::Array<Entry> kept;
+
+                for (auto& entry : entries)
+                {
+                    if (excess > 0 && listed.count (entry.id) == 0)
+                        --excess;
+                    else
+                        kept.add (entry);
+                }
+
+                changed = changed || kept.size() != entries.size();
+                entries.swapWith (kept);
+            }
+
+            return changed;
+        };
+
+        // Most passes find every entry there already: one read, no lock, no write.
+        auto entries = readEntries();
+
+        if (! complete (entries))
+            return entries;
+
+        if (auto stored = modify (complete))
+            return *stored;
+
+        return readEntries();
     }
 
     void LocalFilter::addListener (Listener* l)

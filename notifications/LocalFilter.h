@@ -5,10 +5,16 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+#include <optional>
+
 namespace ZelkAudio::PluginNotifications
 {
     /** The per-notification flags (announced by the bubble, read, dismissed) in the cache file "filter". Nothing
-        is kept in memory: every operation reads the file, every change replaces it. Message thread only. */
+        is kept in memory: every operation reads the file. The file is shared by every instance of the product in
+        every process, so a change re-reads it under a lock all of them honour and applies only itself to what it
+        finds (FolderLock). A change that could not be written changed nothing and tells nobody. Message thread
+        only. */
     class LocalFilter
     {
     public:
@@ -37,14 +43,28 @@ namespace ZelkAudio::PluginNotifications
         juce::Array<Entry> readEntries() const;
         /** Replaces the file with exactly these entries; returns them as read back. */
         juce::Array<Entry> writeEntries (const juce::Array<Entry>& entries);
-        /** Appends entry and tells the listeners. */
+        /** Appends entry and, once it is written, tells the listeners. */
         Entry addEntry (const Entry& entry);
-        /** The entry of n, appended (all flags false) when missing. */
+        /** The entry of n, appended (all flags false) when missing; the listeners are told when one was. */
         Entry getOrCreateEntry (const Notification& n);
         /** The entry of n, or one with an empty id and all flags false. Never writes. */
         Entry findEntry (const Notification& n) const;
-        /** Stores the flags of the entry with entry's id (appending it when missing, which always notifies). */
+        /** Stores the flags of the entry with entry's id, appending it when missing. Once written, tells the
+            listeners when notify is set or the entry was new. */
         Entry updateEntry (const Entry& entry, bool notify);
+        /** Changes the flags of each of these notifications (creating missing entries) in one write, and tells
+            the listeners once when notify is set; a list of any length rebuilds the views once. */
+        void changeEntries (const juce::Array<Notification>& notifications, const std::function<void (Entry&)>& change,
+                            bool notify);
+
+        /** The most entries the file keeps. Entries of notifications that are not listed are dropped only past
+            this many, oldest first: other instances may list notifications this one does not know. */
+        static constexpr int maxEntries = 1000;
+
+        /** Makes sure every listed id has an entry, appending all-false ones in list order, and drops unlisted
+            entries beyond maxEntries. Tells nobody (the caller is working out what to show from the result). Returns
+            the entries as they now are, or as read when nothing could be written. */
+        juce::Array<Entry> keepEntriesFor (const juce::StringArray& listedIds);
 
         /** Adds l once and calls it at once with the current entries. */
         void addListener (Listener* l);
@@ -58,6 +78,12 @@ namespace ZelkAudio::PluginNotifications
         const juce::File file;
 
     private:
+        /** Applies change to the entries the file holds now, under the lock shared with other processes, and
+            writes them when change says it altered them. The entries afterwards, or nothing when they could not
+            be locked or written. */
+        std::optional<juce::Array<Entry>> modify (const std::function<bool (juce::Array<Entry>&)>& change);
+        void tell (const juce::Array<Entry>& entries);
+
         juce::ListenerList<Listener> listeners;
     };
 }

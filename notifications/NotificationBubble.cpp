@@ -62,12 +62,7 @@ namespace ZelkAudio::PluginNotifications
         animator.fade (*this, 1.0f, fadeInMs);
         startTimer (holdMs);
 
-        for (const auto& n : toAnnounce)
-        {
-            auto entry = filter.getOrCreateEntry (n);
-            entry.bubbleShown = true;
-            filter.updateEntry (entry, false);
-        }
+        filter.changeEntries (toAnnounce, [] (LocalFilter::Entry& e) { e.bubbleShown = true; }, false);
     }
 
     void NotificationBubble::timerCallback()

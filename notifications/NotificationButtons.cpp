@@ -63,11 +63,10 @@ namespace ZelkAudio::PluginNotifications
 
     void ClearAllButton::clicked()
     {
-        // A copy: every dismissal recomputes the manager's list while this runs.
+        // A copy: the change recomputes the manager's list before it returns. One change for all: the views are
+        // rebuilt once, not once per notification.
         const auto listed = manager->visible;
-
-        for (const auto& n : listed)
-            dismissNotification (*manager, n);
+        manager->filter.changeEntries (listed, [] (LocalFilter::Entry& e) { e.dismissed = true; }, true);
     }
 
     DismissButton::DismissButton (const Notification& n, NotificationManager& m)
@@ -88,9 +87,6 @@ namespace ZelkAudio::PluginNotifications
 
     void dismissNotification (NotificationManager& manager, const Notification& n)
     {
-        auto& filter = manager.filter;
-        auto entry = filter.getOrCreateEntry (n);
-        entry.dismissed = true;
-        filter.updateEntry (entry, true);
+        manager.filter.changeEntries ({ n }, [] (LocalFilter::Entry& e) { e.dismissed = true; }, true);
     }
 }

@@ -15,7 +15,8 @@ namespace ZelkAudio::PluginNotifications
     }
 
     NotificationElement::NotificationElement (const Notification& n, NotificationManager& m,
-                                              juce::WeakReference<PluginLogo>* logo, NotificationPictures& pictures)
+                                              juce::WeakReference<PluginLogo>* logo, NotificationPictures& pictures,
+                                              const LocalFilter::Entry* flags)
         : notification (n),
           manager (&m),
           pluginLogo (logo),
@@ -26,13 +27,14 @@ namespace ZelkAudio::PluginNotifications
         background = makeNotificationArt (NotificationArt::row);
         backgroundHover = makeNotificationArt (NotificationArt::rowHover);
         addAndMakeVisible (dismissButton);
-        manager->addListener (this);
+
+        const auto entry = flags != nullptr ? *flags : manager->filter.findEntry (notification);
+        const bool read = entry.id.isNotEmpty() && entry.read;
+        unreadDot = read ? nullptr : makeNotificationArt (NotificationArt::unreadDot);
+        resized();
     }
 
-    NotificationElement::~NotificationElement()
-    {
-        manager->removeListener (this);
-    }
+    NotificationElement::~NotificationElement() = default;
 
     float NotificationElement::getHeightToWidth (float fallback) const
     {
@@ -42,15 +44,6 @@ namespace ZelkAudio::PluginNotifications
     juce::String NotificationElement::getDateText() const
     {
         return formatPublicationDate (notification.get ("publicationTime"));
-    }
-
-    void NotificationElement::notificationsChanged (juce::Array<Notification>)
-    {
-        const auto entry = manager->filter.findEntry (notification);
-        const bool read = entry.id.isNotEmpty() && entry.read;
-        unreadDot = read ? nullptr : makeNotificationArt (NotificationArt::unreadDot);
-        resized();
-        repaint();
     }
 
     void NotificationElement::resized()
@@ -139,8 +132,6 @@ namespace ZelkAudio::PluginNotifications
                 if (auto* logo = pluginLogo->get())
                     logo->openLink (*link);
 
-        auto entry = filter.getOrCreateEntry (clicked);
-        entry.read = true;
-        filter.updateEntry (entry, true);
+        filter.changeEntries ({ clicked }, [] (LocalFilter::Entry& e) { e.read = true; }, true);
     }
 }

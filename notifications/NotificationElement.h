@@ -13,15 +13,16 @@ namespace ZelkAudio::PluginNotifications
 
     /** One row of the notification list: picture, unread dot, title (two lines), body (three lines), date and a
         "Dismiss" button. A left click opens the notification's link through the product logo, when the link is a
-        plain web address, and marks the notification read. Rows are rebuilt at every change of the list, so a
-        click handler uses nothing of its row once it has changed a flag. */
-    class NotificationElement : public juce::Component,
-                                private NotificationManager::Listener
+        plain web address, and marks the notification read. Rows are rebuilt at every change of the list (which is
+        what tells a row its flags changed), so a click handler uses nothing of its row once it has changed a flag. */
+    class NotificationElement : public juce::Component
     {
     public:
-        /** pictures decodes the notification's picture once for all rows it is ever shown in. */
+        /** pictures decodes the notification's picture once for all rows it is ever shown in. flags, when given,
+            are the notification's flags as the caller just read them; otherwise the row reads them. */
         NotificationElement (const Notification& notification, NotificationManager& manager,
-                             juce::WeakReference<PluginLogo>* pluginLogo, NotificationPictures& pictures);
+                             juce::WeakReference<PluginLogo>* pluginLogo, NotificationPictures& pictures,
+                             const LocalFilter::Entry* flags = nullptr);
         ~NotificationElement() override;
 
         void mouseEnter (const juce::MouseEvent& e) override;
@@ -46,8 +47,6 @@ namespace ZelkAudio::PluginNotifications
         DismissButton& getDismissButton() noexcept { return dismissButton; }
 
     private:
-        void notificationsChanged (juce::Array<Notification> visible) override;
-
         Notification notification;
         NotificationManager* manager;
         juce::WeakReference<PluginLogo>* pluginLogo;

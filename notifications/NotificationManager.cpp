@@ -2,6 +2,9 @@
 #include "notifications/ServiceAnswer.h"
 
 #include <algorithm>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
 
 namespace ZelkAudio::PluginNotifications
 {
@@ -91,44 +94,91 @@ namespace ZelkAudio::PluginNotifications
         // Anything but a list leaves the current list as it is and writes nothing.
         if (auto list = ServiceAnswer::parse (text))
         {
-            notifications = *list;
+            notifications = newestOf (*list, maxKept);
             localSync.syncNotifications (notifications);
         }
+    }
+
+    juce::Array<Notification> NotificationManager::newestOf (const juce::Array<Notification>& list, int count)
+    {
+        if (list.size() <= count)
+            return list;
+
+        // The newest by publication time, ties to the earlier in the list; those keep the list's order.
+        std::vector<int> order ((size_t) list.size());
+        std::iota (order.begin(), order.end(), 0);
+
+        std::vector<juce::int64> times;
+        times.reserve (order.size());
+        for (auto& n : list)
+            times.push_back (n.get (notificationKeys[1]).getLargeIntValue());
+
+        std::stable_sort (order.begin(), order.end(), [&] (int a, int b) { return times[(size_t) a] > times[(size_t) b]; });
+        order.resize ((size_t) count);
+        std::sort (order.begin(), order.end());
+
+        juce::Array<Notification> kept;
+        kept.ensureStorageAllocated (count);
+
+        for (auto index : order)
+            kept.add (list.getReference (index));
+
+        return kept;
+    }
+
+    juce::Array<Notification> NotificationManager::computeVisible()
+    {
+        juce::Array<Notification> nowVisible;
+
+        if (notifications.isEmpty())
+            return nowVisible;
+
+        juce::StringArray ids;
+        for (auto& n : notifications)
+            ids.add (idOf (n));
+
+        // One read of the flags (and one write, when entries had to be made) for the whole list. The first entry
+        // of an id is the one that counts.
+        std::unordered_map<juce::String, bool> dismissed;
+        for (auto& entry : filter.keepEntriesFor (ids))
+            dismissed.emplace (entry.id, entry.dismissed);
+
+        for (int i = 0; i < notifications.size(); ++i)
+        {
+            const auto found = dismissed.find (ids[i]);
+
+            if (found == dismissed.end() || ! found->second)
+                nowVisible.add (notifications.getReference (i));
+        }
+
+        return nowVisible;
     }
 
     void NotificationManager::notificationsSynced (const juce::Array<Notification>& list)
     {
         if (&list != &notifications)
-            notifications = list;
+            notifications = newestOf (list, maxKept);
 
-        juce::Array<Notification> nowVisible;
-
-        if (! notifications.isEmpty())
+        // A listener that changes flags while it is told comes back here; that change is taken in by one more
+        // pass after this one, never by a pass inside it, and a listener that keeps doing so is not followed
+        // for ever.
+        if (passRunning)
         {
-            // Flags of notifications that left the list go.
-            auto entries = filter.readEntries();
-
-            for (int i = entries.size(); --i >= 0;)
-            {
-                const auto& id = entries.getReference (i).id;
-                const bool stillListed = std::any_of (notifications.begin(), notifications.end(),
-                                                      [&] (const Notification& n) { return idOf (n) == id; });
-                if (! stillListed)
-                    entries.remove (i);
-            }
-
-            filter.writeEntries (entries);
-
-            // A copy: creating an entry re-enters this function, which may replace notifications.
-            const auto current = notifications;
-
-            for (auto& n : current)
-                if (! filter.getOrCreateEntry (n).dismissed)
-                    nowVisible.add (n);
+            passAgain = true;
+            return;
         }
 
-        visible = nowVisible;
-        listeners.call ([this] (Listener& l) { l.notificationsChanged (visible); });
+        const juce::ScopedValueSetter<bool> running (passRunning, true);
+
+        for (int round = 0; round < maxRoundsPerChange; ++round)
+        {
+            passAgain = false;
+            visible = computeVisible();
+            listeners.call ([this] (Listener& l) { l.notificationsChanged (visible); });
+
+            if (! passAgain)
+                break;
+        }
     }
 
     void NotificationManager::filterChanged (const juce::Array<LocalFilter::Entry>&)

@@ -30,6 +30,11 @@ namespace ZelkAudio::PluginNotifications
         static constexpr juce::int64 requestWindowMs = 5184000000LL;
         /** Delay from construction to the one request. */
         static constexpr int fetchDelayMs = 1000;
+        /** The most notifications kept, the newest; 60 days of a product's notifications are a handful. */
+        static constexpr int maxKept = 300;
+
+        /** The count newest notifications of list by publication time, in the list's order. */
+        static juce::Array<Notification> newestOf (const juce::Array<Notification>& list, int count);
 
         /** Reads the cached list at once, then starts the fetch timer. */
         explicit NotificationManager (const Config& config);
@@ -64,10 +69,15 @@ namespace ZelkAudio::PluginNotifications
         void notificationsSynced (const juce::Array<Notification>& list) override;
         void filterChanged (const juce::Array<LocalFilter::Entry>& entries) override;
         void timerCallback() override;
+        juce::Array<Notification> computeVisible();
+
+        /** Listeners changing flags while they are told make one more pass each time, up to this many in all. */
+        static constexpr int maxRoundsPerChange = 3;
 
         LocalSync localSync;
         juce::ListenerList<Listener> listeners;
         bool requested = false;
+        bool passRunning = false, passAgain = false;
 
         JUCE_DECLARE_WEAK_REFERENCEABLE (NotificationManager)
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NotificationManager)

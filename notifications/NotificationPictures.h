@@ -8,9 +8,9 @@
 
 namespace ZelkAudio::PluginNotifications
 {
-    /** The decoded pictures of the listed notifications. Every flag change rebuilds all rows (Clear All over n
-        rows rebuilds them n times), so each notification's picture is decoded once, on its first row, and handed
-        to every later row of the same notification. Owned by the list holder; message thread only. */
+    /** The decoded pictures of the listed notifications. Every flag change rebuilds all rows, so each
+        notification's picture is decoded once, on its first row, and handed to every later row of the same
+        notification. Owned by the list holder; message thread only. */
     class NotificationPictures
     {
     public:

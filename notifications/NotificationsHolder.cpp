@@ -2,6 +2,8 @@
 
 #include "notifications/NotificationsComponent.h"
 
+#include <unordered_map>
+
 namespace ZelkAudio::PluginNotifications
 {
     namespace
@@ -32,8 +34,18 @@ namespace ZelkAudio::PluginNotifications
     {
         elements.clear (true);
 
+        // The flags are read once for all rows; the first entry of an id is the one that counts.
+        std::unordered_map<juce::String, LocalFilter::Entry> flags;
+        for (auto& entry : manager->filter.readEntries())
+            flags.emplace (entry.id, entry);
+
         for (const auto& n : visible)
-            addAndMakeVisible (elements.add (new NotificationElement (n, *manager, pluginLogo, pictures)));
+        {
+            const auto found = flags.find (n.get (notificationKeys[0]));
+            const LocalFilter::Entry notFound;
+            addAndMakeVisible (elements.add (new NotificationElement (n, *manager, pluginLogo, pictures,
+                                                                       found != flags.end() ? &found->second : &notFound)));
+        }
 
         pictures.keepOnly (visible);
 

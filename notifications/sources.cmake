@@ -7,6 +7,7 @@ target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ServiceAnswer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CacheRecords.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CacheFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FolderLock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LocalFilter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LocalSync.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NotificationManager.cpp

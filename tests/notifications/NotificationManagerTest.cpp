@@ -87,7 +87,7 @@ TEST (NotificationManager, ASecondOpeningShowsTheCacheAtOnceAndTheSameAnswerCall
     EXPECT_EQ (second.listener.calls.size(), 1);
 }
 
-TEST (NotificationManager, DismissedEntriesAreHiddenAndVanishedIdsArePruned)
+TEST (NotificationManager, DismissedEntriesAreHiddenAndUnlistedIdsKeepTheirFlags)
 {
     TemporaryFolder temp;
     {
@@ -102,7 +102,8 @@ TEST (NotificationManager, DismissedEntriesAreHiddenAndVanishedIdsArePruned)
     opening.manager->handleAnswer (true, threeAnswer);
     ASSERT_TRUE (runUntil ([&] { return opening.listener.last().size() == 2; }));
     EXPECT_EQ (opening.listener.last(), juce::StringArray ({ "a", "c" }));
-    EXPECT_EQ (entryIds (entriesIn (temp.folder)), juce::StringArray ({ "b", "a", "c" }));
+    // Another instance may still list "gone": its flags stay (they go only when the file is full).
+    EXPECT_EQ (entryIds (entriesIn (temp.folder)), juce::StringArray ({ "b", "gone", "a", "c" }));
 
     // Dismissing through the flag store hides it from every listener at once.
     auto entry = opening.manager->filter.findEntry (opening.manager->visible[0]);

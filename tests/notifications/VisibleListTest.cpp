@@ -93,3 +93,172 @@ TEST (VisibleList, ShowsWhatIsNotDismissedAndKeepsEveryListedFlag)
         manager.removeListener (&listener);
     }
 }
+
+TEST (VisibleList, ANewListIsOnePassAndOneCallToEachListener)
+{
+    TemporaryFolder temp;
+    NotificationManager manager (makeConfig (temp.folder));
+    RecordingListener listener;
+    manager.addListener (&listener);
+
+    manager.handleAnswer (true, R"([{"id":"a"},{"id":"b"},{"id":"c"}])");
+    ASSERT_TRUE (runUntil ([&] { return listener.calls.getLast().size() == 3; }));
+    runFor (100);
+    EXPECT_EQ (listener.calls.size(), 2);
+
+    // Dismissing everything at once is one change too.
+    manager.filter.changeEntries (manager.visible, [] (Entry& e) { e.dismissed = true; }, true);
+    EXPECT_EQ (listener.calls.size(), 3);
+    EXPECT_TRUE (listener.calls.getLast().isEmpty());
+
+    manager.removeListener (&listener);
+}
+
+TEST (VisibleList, AListenerThatChangesFlagsWhenToldIsNotFollowedForEver)
+{
+    TemporaryFolder temp;
+    writeSync (temp.folder, { "a", "b" });
+    NotificationManager manager (makeConfig (temp.folder));
+
+    struct Toggler : NotificationManager::Listener
+    {
+        explicit Toggler (NotificationManager& m) : manager (m) {}
+
+        void notificationsChanged (juce::Array<Notification>) override
+        {
+            ++calls;
+            auto entry = manager.filter.findEntry (makeNotification ("a", {}));
+            entry.read = ! entry.read;
+            manager.filter.updateEntry (entry, true);
+        }
+
+        NotificationManager& manager;
+        int calls = 0;
+    } toggler (manager);
+
+    manager.addListener (&toggler);
+    toggler.calls = 0;
+
+    manager.filter.updateEntry ({ "b", false, true, false }, true);
+    EXPECT_GE (toggler.calls, 1);
+    EXPECT_LE (toggler.calls, 10);
+    manager.removeListener (&toggler);
+}
+
+TEST (VisibleList, AFilterThatCannotBeWrittenChangesNothingAndTellsNobody)
+{
+    TemporaryFolder temp;
+    ASSERT_TRUE (temp.folder.getChildFile ("filter").createDirectory());
+    writeSync (temp.folder, { "a", "b" });
+
+    // Every listed notification shows: there are no flags to hide any.
+    NotificationManager manager (makeConfig (temp.folder));
+    RecordingListener listener;
+    manager.addListener (&listener);
+    EXPECT_EQ (listener.calls.getLast(), juce::StringArray ({ "a", "b" }));
+
+    struct FilterListener : LocalFilter::Listener
+    {
+        void filterChanged (const juce::Array<Entry>&) override { ++calls; }
+        int calls = 0;
+    } filterListener;
+
+    manager.filter.addListener (&filterListener);
+    filterListener.calls = 0;
+
+    const auto a = makeNotification ("a", {});
+    manager.filter.addEntry ({ "x", false, false, true });
+    manager.filter.getOrCreateEntry (makeNotification ("y", {}));
+    manager.filter.updateEntry ({ "a", false, false, true }, true);
+    manager.filter.changeEntries ({ a }, [] (Entry& e) { e.dismissed = true; }, true);
+
+    EXPECT_EQ (filterListener.calls, 0);
+    EXPECT_EQ (listener.calls.size(), 1);
+    EXPECT_TRUE (manager.filter.readEntries().isEmpty());
+    EXPECT_TRUE (temp.folder.getChildFile ("filter").isDirectory());
+
+    manager.filter.removeListener (&filterListener);
+    manager.removeListener (&listener);
+}
+
+TEST (VisibleList, TwoInstancesListingDifferentNotificationsKeepEachOthersFlags)
+{
+    // Two instances (two hosts, say) share the cache folder; each was handed its own list.
+    TemporaryFolder temp;
+    writeSync (temp.folder, { "a", "b" });
+    NotificationManager first (makeConfig (temp.folder));
+    first.filter.changeEntries ({ makeNotification ("a", {}) }, [] (Entry& e) { e.dismissed = true; }, true);
+
+    writeSync (temp.folder, { "c", "d" });
+    NotificationManager second (makeConfig (temp.folder));
+    second.filter.changeEntries ({ makeNotification ("c", {}) }, [] (Entry& e) { e.dismissed = true; }, true);
+
+    // Each goes on changing its own flags, which makes each work its list out again, several times over.
+    for (int round = 0; round < 3; ++round)
+    {
+        first.filter.updateEntry ({ "b", false, round % 2 == 0, false }, true);
+        second.filter.updateEntry ({ "d", true, false, false }, true);
+    }
+
+    EXPECT_EQ (idsOf (first.visible), juce::StringArray ({ "b" }));
+    EXPECT_EQ (idsOf (second.visible), juce::StringArray ({ "d" }));
+
+    juce::StringArray stored;
+    for (auto& e : LocalFilter (makeConfig (temp.folder)).readEntries())
+        stored.add (e.id + ":" + flagsText (e));
+    EXPECT_EQ (stored, juce::StringArray ({ "a:--d", "b:-r-", "c:--d", "d:b--" }));
+
+    // A third opening that lists all four shows what neither dismissed.
+    writeSync (temp.folder, { "a", "b", "c", "d" });
+    NotificationManager third (makeConfig (temp.folder));
+    EXPECT_EQ (idsOf (third.visible), juce::StringArray ({ "b", "d" }));
+}
+
+TEST (VisibleList, UnlistedFlagsGoOnlyPastTheBoundOldestFirst)
+{
+    TemporaryFolder temp;
+    juce::Array<Entry> entries;
+    for (int i = 0; i < LocalFilter::maxEntries; ++i)
+        entries.add ({ "old" + juce::String (i), false, false, i == 0 });
+    LocalFilter (makeConfig (temp.folder)).writeEntries (entries);
+
+    writeSync (temp.folder, { "old0", "new1", "new2" });
+    NotificationManager manager (makeConfig (temp.folder));
+
+    const auto stored = manager.filter.readEntries();
+    ASSERT_EQ (stored.size(), LocalFilter::maxEntries);
+    EXPECT_EQ (stored[0].id, "old0");   // listed: kept, with its flag
+    EXPECT_TRUE (stored[0].dismissed);
+    EXPECT_EQ (stored[1].id, "old3");   // the two oldest unlisted made room
+    EXPECT_EQ (stored.getLast().id, "new2");
+    EXPECT_EQ (idsOf (manager.visible), juce::StringArray ({ "new1", "new2" }));
+}
+
+TEST (VisibleList, KeepsTheNewestNotificationsInTheirOrder)
+{
+    auto at = [] (const char* id, juce::int64 time)
+    {
+        return makeNotification ("{\"id\":\"" + juce::String (id) + "\",\"publicationTime\":" + juce::String (time) + "}");
+    };
+
+    struct Case { const char* name; juce::Array<Notification> list; int count; juce::StringArray kept; };
+    const Case cases[] = {
+        { "short lists stay", { at ("a", 1), at ("b", 2) }, 2, { "a", "b" } },
+        { "the oldest go", { at ("a", 5), at ("b", 1), at ("c", 9), at ("d", 3) }, 2, { "a", "c" } },
+        { "ties keep the earlier", { at ("a", 1), at ("b", 1), at ("c", 1) }, 2, { "a", "b" } },
+        { "no time is the oldest", { makeNotification ("x", "X"), at ("a", 1) }, 1, { "a" } },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (idsOf (NotificationManager::newestOf (c.list, c.count)), c.kept) << c.name;
+
+    // An answer with more than the manager keeps.
+    TemporaryFolder temp;
+    NotificationManager manager (makeConfig (temp.folder));
+    juce::StringArray items;
+    for (int i = 0; i < NotificationManager::maxKept + 20; ++i)
+        items.add ("{\"id\":\"n" + juce::String (i) + "\",\"publicationTime\":" + juce::String (1000 + i) + "}");
+    manager.handleAnswer (true, "[" + items.joinIntoString (",") + "]");
+    ASSERT_TRUE (runUntil ([&] { return manager.visible.size() == NotificationManager::maxKept; }));
+    EXPECT_EQ (manager.visible.getFirst().get ("id"), "n20");
+}
