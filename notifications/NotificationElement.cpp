@@ -15,12 +15,12 @@ namespace ZelkAudio::PluginNotifications
     }
 
     NotificationElement::NotificationElement (const Notification& n, NotificationManager& m,
-                                              juce::WeakReference<PluginLogo>* logo, NotificationPictures& pictures,
+                                              juce::WeakReference<PluginLogo>* logo, NotificationPictures& p,
                                               const LocalFilter::Entry* flags)
         : notification (n),
           manager (&m),
           pluginLogo (logo),
-          image (pictures.pictureFor (n)),
+          pictures (p),
           defaultImage (defaultNotificationPicture()),
           dismissButton (n, m)
     {
@@ -35,6 +35,14 @@ namespace ZelkAudio::PluginNotifications
     }
 
     NotificationElement::~NotificationElement() = default;
+
+    const juce::Image& NotificationElement::getPicture() const
+    {
+        if (! image.has_value())
+            image = pictures.pictureFor (notification);
+
+        return *image;
+    }
 
     float NotificationElement::getHeightToWidth (float fallback) const
     {
@@ -76,7 +84,7 @@ namespace ZelkAudio::PluginNotifications
 
         if (hasArea (imageArea))
         {
-            const auto& picture = image.isValid() ? image : defaultImage;
+            const auto& picture = getPicture().isValid() ? getPicture() : defaultImage;
 
             if (picture.isValid())
                 g.drawImage (picture, imageArea);

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 class PluginLogo;
 
 namespace ZelkAudio::PluginNotifications
@@ -36,7 +38,9 @@ namespace ZelkAudio::PluginNotifications
 
         /** What the row shows, for tests. */
         const Notification& getNotification() const noexcept { return notification; }
-        const juce::Image& getPicture() const noexcept { return image; }
+        /** The row's own picture, decoded when first asked for (by the first paint); null when the row shows the
+            default picture. Rows that are never scrolled into view never decode theirs. */
+        const juce::Image& getPicture() const;
         bool showsUnreadDot() const noexcept { return unreadDot != nullptr; }
         juce::String getDateText() const;
         juce::Rectangle<float> getImageArea() const noexcept { return imageArea; }
@@ -50,7 +54,9 @@ namespace ZelkAudio::PluginNotifications
         Notification notification;
         NotificationManager* manager;
         juce::WeakReference<PluginLogo>* pluginLogo;
-        juce::Image image, defaultImage;
+        NotificationPictures& pictures;
+        mutable std::optional<juce::Image> image;
+        juce::Image defaultImage;
         std::unique_ptr<juce::Drawable> background, backgroundHover, unreadDot;
         juce::Rectangle<float> backgroundArea, imageArea, titleArea, bodyArea, dateArea, dotArea;
         DismissButton dismissButton;

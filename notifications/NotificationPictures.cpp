@@ -3,6 +3,7 @@
 #include "notifications/NotificationPicture.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ZelkAudio::PluginNotifications
 {
@@ -25,19 +26,40 @@ namespace ZelkAudio::PluginNotifications
             if (matches (entry, n))
                 return entry.picture;
 
+        // Decoding is skipped, not just its result dropped, once a picture of the largest kept size would not fit.
+        const auto largest = (size_t) maxShownPictureSide * (size_t) maxShownPictureSide * 4;
+
+        if (keptBytes + largest > budget)
+            return {};
+
         ++decodeCount;
         entries.push_back ({ n.get ("id"), base64, readNotificationPicture (base64) });
+        keptBytes += bytesOf (entries.back().picture);
         return entries.back().picture;
+    }
+
+    size_t NotificationPictures::bytesOf (const juce::Image& picture)
+    {
+        return picture.isValid() ? (size_t) picture.getWidth() * (size_t) picture.getHeight() * 4 : 0;
     }
 
     void NotificationPictures::keepOnly (const juce::Array<Notification>& listed)
     {
-        entries.erase (std::remove_if (entries.begin(), entries.end(),
-                                       [&] (const Entry& entry)
-                                       {
-                                           return std::none_of (listed.begin(), listed.end(),
-                                                                [&] (const Notification& n) { return matches (entry, n); });
-                                       }),
-                       entries.end());
+        std::unordered_map<juce::String, std::vector<const Notification*>> byId;
+        for (auto& n : listed)
+            byId[n.get ("id")].push_back (&n);
+
+        const auto end = std::stable_partition (entries.begin(), entries.end(), [&] (const Entry& entry)
+        {
+            const auto found = byId.find (entry.id);
+            return found != byId.end()
+                   && std::any_of (found->second.begin(), found->second.end(),
+                                   [&] (const Notification* n) { return matches (entry, *n); });
+        });
+
+        for (auto it = end; it != entries.end(); ++it)
+            keptBytes -= bytesOf (it->picture);
+
+        entries.erase (end, entries.end());
     }
 }

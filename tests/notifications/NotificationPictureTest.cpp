@@ -4,6 +4,7 @@
 #include "NotificationViewSupport.h"
 
 #include "notifications/NotificationPicture.h"
+#include "notifications/NotificationPictures.h"
 
 #include <zlib.h>
 
@@ -205,7 +206,10 @@ TEST (NotificationPicture, ReadablePicturesDecodeAndEverythingElseFallsBack)
         { "a JPEG", base64Of (encoded (jpeg, gradient (40, 30))), 40, 30 },
         { "a GIF", compressedGif, 16, 8 },
         { "an interlaced GIF", base64Of (gifOfStripes (3, 11, true)), 3, 11 },
-        { "a PNG 1024 wide", base64Of (encoded (png, gradient (1024, 2))), 1024, 2 },
+        { "a PNG 1024 wide, scaled down", base64Of (encoded (png, gradient (1024, 2))), 128, 1 },
+        { "a PNG 1024 square, scaled down", base64Of (encoded (png, gradient (1024, 1024))), 128, 128 },
+        { "a JPEG 600 x 300, scaled down", base64Of (encoded (jpeg, gradient (600, 300))), 128, 64 },
+        { "a PNG as large as kept", base64Of (encoded (png, gradient (128, 100))), 128, 100 },
         { "a PNG 1025 wide", base64Of (encoded (png, gradient (1025, 2))), 0, 0 },
         { "4 KB claiming 1,000,000 x 1,000,000", base64Of (pngClaiming (1000000, 1000000)), 0, 0 },
         { "a PNG claiming 8000 x 8000", base64Of (pngClaiming (8000, 8000)), 0, 0 },
@@ -268,6 +272,65 @@ TEST (NotificationPicture, DecodedPixelsAreThePicturesOwn)
         for (int y = 0; y < 11; ++y)
             EXPECT_EQ (stripes.getPixelAt (1, y), gifPalette[y % 4]) << "row " << y << (interlaced ? " interlaced" : "");
     }
+}
+
+TEST (NotificationPicture, ScalingDownAveragesThePixelsEachNewOneCovers)
+{
+    // Halves of two colours, a one-pixel grid of black and white, and half-transparent red.
+    juce::Image halves (juce::Image::ARGB, 512, 256, true), grid (juce::Image::ARGB, 256, 256, true),
+                seeThrough (juce::Image::ARGB, 300, 300, true);
+    halves.clear ({ 0, 0, 256, 256 }, juce::Colours::red);
+    halves.clear ({ 256, 0, 256, 256 }, juce::Colours::blue);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            grid.setPixelAt (x, y, (x + y) % 2 == 0 ? juce::Colours::white : juce::Colours::black);
+    seeThrough.clear (seeThrough.getBounds(), juce::Colours::red.withAlpha ((juce::uint8) 128));
+
+    const auto fittedHalves = fitPicture (halves, maxShownPictureSide);
+    ASSERT_EQ (fittedHalves.getBounds(), juce::Rectangle<int> (0, 0, 128, 64));
+    EXPECT_EQ (fittedHalves.getPixelAt (10, 30), juce::Colours::red);
+    EXPECT_EQ (fittedHalves.getPixelAt (63, 30), juce::Colours::red);
+    EXPECT_EQ (fittedHalves.getPixelAt (64, 30), juce::Colours::blue);
+
+    const auto fittedGrid = fitPicture (grid, maxShownPictureSide);
+    EXPECT_TRUE (near (fittedGrid.getPixelAt (77, 11), juce::Colour (128, 128, 128), 1));
+
+    const auto fittedSeeThrough = fitPicture (seeThrough, maxShownPictureSide);
+    EXPECT_TRUE (near (fittedSeeThrough.getPixelAt (50, 50), seeThrough.getPixelAt (50, 50), 2));
+
+    // Pictures that fit are kept as they are.
+    EXPECT_EQ (fitPicture (grid, 256).getPixelData(), grid.getPixelData());
+}
+
+TEST (NotificationPicture, PicturesPastTheBudgetAreNotDecodedUntilRoomIsMade)
+{
+    juce::PNGImageFormat png;
+    juce::Array<Notification> listed;
+    for (int i = 0; i < 4; ++i)
+    {
+        // Large when decoded, a few kilobytes as PNG.
+        juce::Image plain (juce::Image::ARGB, 1000 + i, 1000, false);
+        plain.clear (plain.getBounds(), juce::Colours::teal);
+        listed.add (makeNotification ("{\"id\":\"n" + juce::String (i) + "\",\"imageBase64\":\""
+                                      + base64Of (encoded (png, plain)) + "\"}"));
+    }
+
+    const size_t largestKept = (size_t) maxShownPictureSide * (size_t) maxShownPictureSide * 4;
+    NotificationPictures pictures (3 * largestKept);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (pictures.pictureFor (listed[i]).getWidth(), maxShownPictureSide) << i;
+
+    EXPECT_FALSE (pictures.pictureFor (listed[3]).isValid());
+    EXPECT_EQ (pictures.getDecodeCount(), 3);
+    EXPECT_LE (pictures.getKeptBytes(), 3 * largestKept);
+
+    // The first leaves the list: its room goes to the fourth.
+    pictures.keepOnly ({ listed[1], listed[2], listed[3] });
+    EXPECT_TRUE (pictures.pictureFor (listed[3]).isValid());
+    EXPECT_TRUE (pictures.pictureFor (listed[1]).isValid());
+    EXPECT_EQ (pictures.getDecodeCount(), 4);
+    EXPECT_LE (pictures.getKeptBytes(), 3 * largestKept);
 }
 
 // JUCE's own loaders crash on such pictures: a PNG cut in half (its libpng error handler returns into a finished
