@@ -85,6 +85,11 @@ namespace ZelkAudio::PluginNotifications
 
         // This process's instances first: two holders of the folder lock in one process exclude each other too.
         const juce::ScopedLock processLock (CacheFile::lockFor (file));
+
+        // A folder removed while the editor is open comes back, as it would for the file alone.
+        if (! config.dataFolder.isDirectory())
+            config.dataFolder.createDirectory();
+
         const FolderLock folderLock (config.dataFolder);
 
         if (! folderLock.isLocked())
@@ -174,6 +179,22 @@ namespace ZelkAudio::PluginNotifications
         const auto entries = readEntries();
         const auto index = indexOf (entries, idOf (n));
         return index >= 0 ? entries[index] : Entry {};
+    }
+
+    std::unordered_map<juce::String, LocalFilter::Entry> LocalFilter::entriesById() const
+    {
+        std::unordered_map<juce::String, Entry> byId;
+
+        for (auto& entry : readEntries())
+            byId.emplace (entry.id, entry);
+
+        return byId;
+    }
+
+    LocalFilter::Entry LocalFilter::lookUp (const std::unordered_map<juce::String, Entry>& entries, const Notification& n)
+    {
+        const auto found = entries.find (idOf (n));
+        return found != entries.end() ? found->second : Entry {};
     }
 
     LocalFilter::Entry LocalFilter::updateEntry (const Entry& entry, bool notify)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace ZelkAudio::PluginNotifications
 {
@@ -49,6 +50,11 @@ namespace ZelkAudio::PluginNotifications
         Entry getOrCreateEntry (const Notification& n);
         /** The entry of n, or one with an empty id and all flags false. Never writes. */
         Entry findEntry (const Notification& n) const;
+        /** The flags of each id from one read of the file: the first entry of an id is the one that counts, as
+            for findEntry. For views that look up a whole list. */
+        std::unordered_map<juce::String, Entry> entriesById() const;
+        /** Entry of n in such a map, or the not-found entry, as findEntry gives it. */
+        static Entry lookUp (const std::unordered_map<juce::String, Entry>& entries, const Notification& n);
         /** Stores the flags of the entry with entry's id, appending it when missing. Once written, tells the
             listeners when notify is set or the entry was new. */
         Entry updateEntry (const Entry& entry, bool notify);

@@ -40,9 +40,11 @@ namespace ZelkAudio::PluginNotifications
         juce::Array<Notification> toAnnounce;
         unreadCount = 0;
 
+        const auto flags = filter.entriesById();
+
         for (const auto& n : visible)
         {
-            const auto entry = filter.findEntry (n);
+            const auto entry = LocalFilter::lookUp (flags, n);
 
             if (entry.id.isNotEmpty() && ! entry.bubbleShown)
                 toAnnounce.add (n);

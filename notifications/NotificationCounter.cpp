@@ -26,9 +26,11 @@ namespace ZelkAudio::PluginNotifications
     {
         unreadCount = 0;
 
+        const auto flags = manager->filter.entriesById();
+
         for (const auto& n : visible)
         {
-            const auto entry = manager->filter.findEntry (n);
+            const auto entry = LocalFilter::lookUp (flags, n);
 
             if (entry.id.isEmpty() || (! entry.read && ! entry.dismissed))
                 ++unreadCount;

@@ -2,8 +2,6 @@
 
 #include "notifications/NotificationsComponent.h"
 
-#include <unordered_map>
-
 namespace ZelkAudio::PluginNotifications
 {
     namespace
@@ -34,17 +32,13 @@ namespace ZelkAudio::PluginNotifications
     {
         elements.clear (true);
 
-        // The flags are read once for all rows; the first entry of an id is the one that counts.
-        std::unordered_map<juce::String, LocalFilter::Entry> flags;
-        for (auto& entry : manager->filter.readEntries())
-            flags.emplace (entry.id, entry);
+        // The flags are read once for all rows.
+        const auto flags = manager->filter.entriesById();
 
         for (const auto& n : visible)
         {
-            const auto found = flags.find (n.get (notificationKeys[0]));
-            const LocalFilter::Entry notFound;
-            addAndMakeVisible (elements.add (new NotificationElement (n, *manager, pluginLogo, pictures,
-                                                                       found != flags.end() ? &found->second : &notFound)));
+            const auto entry = LocalFilter::lookUp (flags, n);
+            addAndMakeVisible (elements.add (new NotificationElement (n, *manager, pluginLogo, pictures, &entry)));
         }
 
         pictures.keepOnly (visible);
