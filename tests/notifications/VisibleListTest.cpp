@@ -262,3 +262,27 @@ TEST (VisibleList, KeepsTheNewestNotificationsInTheirOrder)
     ASSERT_TRUE (runUntil ([&] { return manager.visible.size() == NotificationManager::maxKept; }));
     EXPECT_EQ (manager.visible.getFirst().get ("id"), "n20");
 }
+
+TEST (VisibleList, AFlagChangeWaitsForAnotherProcessAndKeepsWhatItWrote)
+{
+    // Another process (flock(1) here) holds the cache folder's lock and writes its own flags meanwhile.
+    TemporaryFolder temp;
+    LocalFilter filter (makeConfig (temp.folder));
+    const auto held = temp.folder.getChildFile ("held");
+    const auto script = "cd " + temp.folder.getFullPathName().quoted ('\'') + " && touch held && sleep 0.3"
+                        " && printf '\\007\\000\\000\\000\\000\\000\\000\\000ext\\000\\000\\001\\000' > filter.part"
+                        " && mv filter.part filter";
+
+    juce::ChildProcess other;
+    ASSERT_TRUE (other.start (juce::StringArray { "flock", temp.folder.getFullPathName(), "-c", script }, 0));
+    ASSERT_TRUE (runUntil ([&] { return held.exists() || ! other.isRunning(); }, 20000));
+    ASSERT_TRUE (held.exists());
+
+    filter.updateEntry ({ "a", false, false, true }, false);
+    other.waitForProcessToFinish (20000);
+
+    juce::StringArray stored;
+    for (auto& e : filter.readEntries())
+        stored.add (e.id + ":" + flagsText (e));
+    EXPECT_EQ (stored, juce::StringArray ({ "ext:-r-", "a:--d" }));
+}
