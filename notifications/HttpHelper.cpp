@@ -129,6 +129,17 @@ namespace
     }
 }
 
+juce::URL HttpHelper::redirectTarget (const juce::URL& from, const juce::String& location)
+{
+    const auto resolved = resolveLocation (from, location);
+
+    if (resolved.isEmpty())
+        return {};
+
+    const juce::URL target (resolved);
+    return ZelkAudio::PluginNotifications::Config::isAcceptableServiceUrl (target) ? target : juce::URL();
+}
+
 std::unique_ptr<juce::WebInputStream> HttpHelper::open (const juce::URL& url, bool post)
 {
     auto stream = std::make_unique<juce::WebInputStream> (url, post);
@@ -170,7 +181,7 @@ HttpHelper::Answer HttpHelper::performRequest()
 
     for (int hop = 0;; ++hop)
     {
-        if (! ZelkAudio::PluginNotifications::Config::isAcceptableServiceUrl (url))
+        if (hop == 0 && ! ZelkAudio::PluginNotifications::Config::isAcceptableServiceUrl (url))
             return { false, redirectRefusedText, status };
 
         stream = open (url, post);
@@ -186,16 +197,14 @@ HttpHelper::Answer HttpHelper::performRequest()
         if (! isRedirect (status))
             break;
 
-        const auto location = resolveLocation (url, stream->getResponseHeaders()["Location"]);
+        auto next = redirectTarget (url, stream->getResponseHeaders()["Location"]);
         close (stream);
 
         if (hop >= maxRedirects)
             return failed;
 
-        if (location.isEmpty())
+        if (next.isEmpty())
             return { false, redirectRefusedText, status };
-
-        juce::URL next (location);
 
         // As browsers do: 307 and 308 repeat the request as it was, the others fetch the new address with GET.
         if (post && (status == 307 || status == 308))

@@ -1,6 +1,6 @@
 // libFuzzer target: every input is a notification's picture as it arrives from the service, once as the decoded
 // bytes and once as the "imageBase64" text itself. Reading must not crash, hang or take pixel memory beyond the
-// cap; a picture that is returned has sides between 1 and the cap.
+// decoders' cap; a picture that is returned has sides between 1 and the size a row keeps.
 
 #include "notifications/NotificationPicture.h"
 
@@ -17,8 +17,8 @@ namespace
         if (picture.isNull())
             return;
 
-        if (picture.getWidth() < 1 || picture.getHeight() < 1 || picture.getWidth() > maxPictureSide
-            || picture.getHeight() > maxPictureSide)
+        if (picture.getWidth() < 1 || picture.getHeight() < 1 || picture.getWidth() > maxShownPictureSide
+            || picture.getHeight() > maxShownPictureSide)
         {
             std::fprintf (stderr, "notification picture fuzzer: a %d x %d picture was returned\n", picture.getWidth(),
                           picture.getHeight());
