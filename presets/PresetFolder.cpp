@@ -141,12 +141,6 @@ namespace ZelkPresetMenu
 
     bool isSamePreset (const juce::File& a, const juce::File& b)
     {
-        if (a == b)
-            return true;
-
-        std::error_code error;
-        const bool same = fs::equivalent (fs::path (a.getFullPathName().toStdString()),
-                                          fs::path (b.getFullPathName().toStdString()), error);
-        return same && ! error;
+        return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
     }
 }

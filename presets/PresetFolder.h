@@ -44,7 +44,7 @@ namespace ZelkPresetMenu
         that differ only in case keep a fixed order among themselves. */
     void sortPresetFiles (juce::Array<juce::File>& files);
 
-    /** True when both name the same file on disk (hard and symbolic links included); paths that differ only in
-        case are different presets on a case-sensitive file system. */
+    /** True when both paths are equal without regard to case. A link is a preset of its own, so stepping through
+        the list passes both it and its target. */
     bool isSamePreset (const juce::File& a, const juce::File& b);
 }
