@@ -80,7 +80,8 @@ namespace ZelkPresetMenu
     //==============================================================================
     void Presets::refreshPresetList()
     {
-        auto search = searchPresetFiles (presetsFolder, presetExtension);
+        // The factory presets are listed first: however many presets the user keeps, a bounded walk still has them.
+        auto search = searchPresetFiles (presetsFolder, presetExtension, {}, { factoryFolderName });
         auto& files = search.files;
         sortPresetFiles (files);
 
@@ -88,7 +89,8 @@ namespace ZelkPresetMenu
         // is missing finds the reason here.
         if (search.cutShort.isNotEmpty())
             juce::Logger::writeToLog ("Presets: listed " + juce::String (files.size()) + " presets of "
-                                      + presetsFolder.getFullPathName() + " and stopped there: " + search.cutShort + ".");
+                                      + presetsFolder.getFullPathName() + " and stopped there: " + search.cutShort
+                                      + "; left out: " + describeWhatWasLeftOut (search) + ".");
 
         const juce::ScopedLock lock (presetListLock);
         presetFiles.swapWith (files);

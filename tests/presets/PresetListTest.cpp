@@ -350,4 +350,32 @@ TEST_F (PresetList, AWalkCutShortIsListedAsFarAsItGotAndSaysSoInTheLog)
     ASSERT_EQ (logger.messages.size(), 1);
     EXPECT_TRUE (logger.messages[0].contains ("listed 1 presets")) << logger.messages[0];
     EXPECT_TRUE (logger.messages[0].contains ("deeper than 16")) << logger.messages[0];
+    EXPECT_TRUE (logger.messages[0].endsWith ("left out: 1 folder.")) << logger.messages[0];
+}
+
+TEST_F (PresetList, AFullFolderStillListsEveryFactoryPresetAndSaysHowMuchWasLeftOut)
+{
+    // The factory tree, sub-folder included, beside far more presets of the user's than the walk may look at.
+    juce::Array<juce::File> factory;
+    for (const auto* relative : { "Factory Presets/F1", "Factory Presets/F2", "Factory Presets/Pack/F3" })
+        factory.add (writeFile (preset (relative), "x"));
+
+    for (int i = 0; i < 60; ++i)
+        writeFile (preset ("User " + juce::String (i)), "x");
+    writeFile (preset ("User Folder/Deeper"), "x");
+
+    ZelkPresetMenu::FolderWalkLimits limits;
+    limits.maximumEntries = 40;
+    const auto search = ZelkPresetMenu::searchPresetFiles (presetsFolder(), ".hushswaymachinepreset", limits,
+                                                           { ZelkPresetMenu::factoryFolderName });
+
+    for (const auto& file : factory)
+        EXPECT_TRUE (search.files.contains (file)) << file.getFullPathName();
+
+    // Factory Presets: F1, F2, Pack; Pack: F3; then 36 of the top's 62 entries. Whether "User Folder" was among
+    // them, and so waits unwalked, depends on the order the disk lists them in.
+    EXPECT_EQ (search.entriesLeftOut, 26);
+    EXPECT_FALSE (search.entriesLeftOutUncounted);
+    EXPECT_EQ (ZelkPresetMenu::describeWhatWasLeftOut (search),
+               "26 more entries of " + presetsFolder().getFullPathName() + (search.foldersLeftOut == 1 ? " and 1 folder" : ""));
 }
