@@ -69,7 +69,56 @@ namespace ZelkPresetMenu::PresetBrowser
     bool Element::isLeftClickInside (const juce::MouseEvent& event) const
     {
         // In a release the modifiers still hold the button that went up.
-        return event.mods.isLeftButtonDown() && getLocalBounds().contains (event.getPosition());
+        return event.mods.isLeftButtonDown() && clickableArea().contains (event.getPosition());
+    }
+
+    namespace
+    {
+        constexpr float nameFontHeight = 12.0f;
+        // Room around the icon and the name that still counts as a click on them.
+        constexpr int clickMargin = 6;
+    }
+
+    Element::Content Element::layOutContent (bool folder, bool highlighted) const
+    {
+        Content content;
+        auto area = getLocalBounds().toFloat();
+        area.removeFromLeft (juce::jmin (area.getWidth(), (float) (22 * depth() + 5)));
+        area.removeFromRight (juce::jmin (area.getWidth(), 5.0f));
+
+        if (folder)
+            content.icon = expanded ? (highlighted ? icons->openFolderHoverIcon.get() : icons->openFolderIcon.get())
+                                    : (highlighted ? icons->closedFolderHoverIcon.get() : icons->closedFolderIcon.get());
+        else
+            content.icon = highlighted ? icons->presetHighlightIcon.get() : icons->presetIcon.get();
+
+        if (content.icon != nullptr)
+        {
+            content.iconArea = area.removeFromLeft (juce::jmin (area.getWidth(), area.getHeight()));
+            area.removeFromLeft (juce::jmin (area.getWidth(), 5.0f));
+        }
+
+        content.textArea = area;
+        return content;
+    }
+
+    juce::Rectangle<int> Element::clickableArea() const
+    {
+        const auto content = layOutContent (isFolder(), false);
+        const auto nameWidth = juce::jmin (content.textArea.getWidth(),
+                                           juce::Font (nameFontHeight).getStringWidthFloat (displayedName()));
+        const auto left = content.icon != nullptr ? content.iconArea.getX() : content.textArea.getX();
+        const auto right = content.textArea.getX() + nameWidth;
+
+        return juce::Rectangle<float> (left, 0.0f, right - left, (float) getHeight())
+            .getSmallestIntegerContainer()
+            .expanded (clickMargin, 0)
+            .getIntersection (getLocalBounds());
+    }
+
+    bool Element::hitTest (int x, int y)
+    {
+        return clickableArea().contains (x, y);
     }
 
     void Element::mouseUp (const juce::MouseEvent& event)
@@ -101,7 +150,6 @@ namespace ZelkPresetMenu::PresetBrowser
 
     void Element::paint (juce::Graphics& g)
     {
-        auto area = getLocalBounds().toFloat();
         const bool isHovered = hovered;
         const bool folder = isFolder();
         const bool current = isCurrentPreset();
@@ -109,28 +157,18 @@ namespace ZelkPresetMenu::PresetBrowser
         if (isHovered)
             g.fillAll (juce::Colours::white.withAlpha ((juce::uint8) 0x40));
 
-        area.removeFromLeft (juce::jmin (area.getWidth(), (float) (22 * depth() + 5)));
-        area.removeFromRight (juce::jmin (area.getWidth(), 5.0f));
+        const auto content = layOutContent (folder, isHovered || current);
 
-        juce::Drawable* icon = nullptr;
-
-        if (folder)
-            icon = expanded ? (isHovered ? icons->openFolderHoverIcon.get() : icons->openFolderIcon.get())
-                            : (isHovered ? icons->closedFolderHoverIcon.get() : icons->closedFolderIcon.get());
-        else
-            icon = (current || isHovered) ? icons->presetHighlightIcon.get() : icons->presetIcon.get();
-
-        if (icon != nullptr)
+        if (content.icon != nullptr)
         {
-            auto square = area.removeFromLeft (juce::jmin (area.getWidth(), area.getHeight()));
-            square = square.reduced (juce::jmin (2.0f, square.getWidth() / 2.0f), juce::jmin (2.0f, square.getHeight() / 2.0f));
-            icon->drawWithin (g, square, juce::RectanglePlacement::centred, 1.0f);
-            area.removeFromLeft (juce::jmin (area.getWidth(), 5.0f));
+            const auto square = content.iconArea;
+            content.icon->drawWithin (g, square.reduced (juce::jmin (2.0f, square.getWidth() / 2.0f), juce::jmin (2.0f, square.getHeight() / 2.0f)),
+                                      juce::RectanglePlacement::centred, 1.0f);
         }
 
-        g.setFont (12.0f);
+        g.setFont (nameFontHeight);
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (isHovered || current ? 0xe6 : 0x99)));
-        g.drawText (displayedName(), area, juce::Justification::centredLeft, true);
+        g.drawText (displayedName(), content.textArea, juce::Justification::centredLeft, true);
     }
 
     //==============================================================================
@@ -246,7 +284,22 @@ namespace ZelkPresetMenu::PresetBrowser
                 root.children.getFirst()->expanded = true;
         }
 
-        resized();
+        // The container's height follows the rows; only the browser knows it, and a browser that shows must
+        // make room for rows added while it is open.
+        auto* browser = findParentComponentOfClass<Browser>();
+
+        if (browser != nullptr && browser->isVisible())
+            browser->resized();
+        else
+            resized();
+    }
+
+    void ElementContainer::mouseUp (const juce::MouseEvent&)
+    {
+        // Beside and below the rows the user sees the dimmed panel, and a click there means "close", as on the
+        // backdrop itself. The container keeps the click rather than letting it through, so that the mouse wheel
+        // still scrolls the rows from anywhere over them.
+        presets->hidePresetBrowser();
     }
 
     int ElementContainer::countVisibleRows() const
@@ -296,9 +349,16 @@ namespace ZelkPresetMenu::PresetBrowser
         viewport.setViewedComponent (&container, false);
         viewport.setScrollBarsShown (true, false, true, true);
         container.setVisible (true);
+        // Below the rows the viewport shows only the backdrop: a click there reaches the browser, which closes.
+        viewport.setInterceptsMouseClicks (false, true);
     }
 
     Browser::~Browser() = default;
+
+    void Browser::mouseUp (const juce::MouseEvent&)
+    {
+        container.presets->hidePresetBrowser();
+    }
 
     int Browser::contentHeight() const
     {

@@ -17,6 +17,8 @@ namespace ZelkPresetMenu
             ~Browser() override;
 
             void resized() override;
+            /** A click below the rows closes the browser, as one on the backdrop does. */
+            void mouseUp (const juce::MouseEvent& event) override;
 
             /** The height the rows need: 20 for each visible row, and two rows' worth of space below them. */
             int contentHeight() const;

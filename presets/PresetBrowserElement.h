@@ -24,6 +24,8 @@ namespace ZelkPresetMenu
             void mouseUp (const juce::MouseEvent& event) override;
             void mouseDoubleClick (const juce::MouseEvent& event) override;
             void paint (juce::Graphics& g) override;
+            /** Only the icon and the name take clicks: beside them the user sees the dimmed panel, not a row. */
+            bool hitTest (int x, int y) override;
 
             /** True while the row's file is an existing folder. */
             bool isFolder() const;
@@ -33,6 +35,8 @@ namespace ZelkPresetMenu
             int depth() const;
             /** The text the row shows. */
             juce::String displayedName() const;
+            /** Where the row takes clicks: its icon and name as drawn, with a small margin, over its full height. */
+            juce::Rectangle<int> clickableArea() const;
 
             juce::File file;
             juce::OwnedArray<Element> children;
@@ -53,6 +57,15 @@ namespace ZelkPresetMenu
         private:
             // A click counts only with the left button, released over the row that was pressed.
             bool isLeftClickInside (const juce::MouseEvent& event) const;
+
+            // Where paint puts the icon (none when there is no picture) and the name.
+            struct Content
+            {
+                juce::Drawable* icon = nullptr;
+                juce::Rectangle<float> iconArea, textArea;
+            };
+
+            Content layOutContent (bool folder, bool highlighted) const;
 
             JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Element)
         };

@@ -17,6 +17,8 @@ namespace ZelkPresetMenu
             ~ElementContainer() override;
 
             void resized() override;
+            /** A click beside or below the rows closes the browser without loading anything. */
+            void mouseUp (const juce::MouseEvent& event) override;
 
             /** Replaces every row by a fresh tree of the store's preset list, keeping open the folders that were
                 open (and opening the only top-level folder on a first build). */

@@ -32,6 +32,72 @@ namespace ZelkPresetMenu
                     return 0;
             }
         }
+
+        // The folders still to walk, with their depth: the trees walked first (every folder found in them joins
+        // them) ahead of everything else, so that no quantity of other entries can crowd them out of a walk that
+        // stops at a bound.
+        class PendingFolders
+        {
+        public:
+            using Folder = std::pair<fs::path, int>;
+
+            void addTreeWalkedFirst (const fs::path& path, int depth) { first.emplace_back (path, depth); }
+            void emplace_back (const fs::path& path, int depth) { (walkingFirstTree ? first : rest).emplace_back (path, depth); }
+
+            bool empty() const { return first.empty() && rest.empty(); }
+            std::size_t size() const { return first.size() + rest.size(); }
+            const Folder& front() const { return first.empty() ? rest.front() : first.front(); }
+
+            void pop_front()
+            {
+                walkingFirstTree = ! first.empty();
+                (walkingFirstTree ? first : rest).pop_front();
+            }
+
+        private:
+            std::deque<Folder> first, rest;
+            bool walkingFirstTree = false;
+        };
+
+        // Marked as visited, the trees walked first are not walked again when root lists them.
+        void startWalk (const fs::path& root, const juce::StringArray& foldersWalkedFirst, PendingFolders& pending,
+                        std::set<fs::path>& visitedFolders)
+        {
+            for (const auto& name : foldersWalkedFirst)
+            {
+                std::error_code error;
+                const auto child = root / fs::path (name.toStdString());
+                const auto canonical = fs::canonical (child, error);
+
+                if (! error && fs::is_directory (canonical, error) && visitedFolders.insert (canonical).second)
+                    pending.addTreeWalkedFirst (child, 1);
+            }
+
+            pending.emplace_back (root, 0);
+        }
+
+        // Only the names are read, so this is quick even for a folder far larger than the walk's bound; a folder
+        // too slow to count in a moment is reported as "at least".
+        void countRestOfFolder (fs::directory_iterator& rest, PresetSearch& search)
+        {
+            using Clock = std::chrono::steady_clock;
+            const auto deadline = Clock::now() + std::chrono::milliseconds (50);
+            std::error_code error;
+
+            for (; rest != fs::directory_iterator(); rest.increment (error))
+            {
+                if (search.entriesLeftOut % 256 == 255 && Clock::now() > deadline)
+                {
+                    search.entriesLeftOutUncounted = true;
+                    return;
+                }
+
+                ++search.entriesLeftOut;
+            }
+
+            // A read error ends the listing early, as the end of the folder would.
+            search.entriesLeftOutUncounted = static_cast<bool> (error);
+        }
     }
 
     juce::File defaultPresetsFolder()
@@ -47,7 +113,8 @@ namespace ZelkPresetMenu
         return PresetFile::extensionFor ("Hush - Sway Machine");
     }
 
-    PresetSearch searchPresetFiles (const juce::File& folder, const juce::String& extension, const FolderWalkLimits& limits)
+    PresetSearch searchPresetFiles (const juce::File& folder, const juce::String& extension, const FolderWalkLimits& limits,
+                                    const juce::StringArray& foldersWalkedFirst)
     {
         PresetSearch search;
         std::error_code error;
@@ -62,12 +129,19 @@ namespace ZelkPresetMenu
 
         // Breadth first and without recursion: whatever a bound cuts off lies deepest, and no tree is deep enough
         // to exhaust the stack.
-        std::deque<std::pair<fs::path, int>> pending { { root, 0 } };
+        PendingFolders pending;
         std::set<fs::path> visitedFolders { canonicalRoot };
+        startWalk (root, foldersWalkedFirst, pending, visitedFolders);
 
-        auto stop = [&search] (const juce::String& reason)
+        auto stop = [&search, &pending] (const juce::String& reason, const fs::path& folderPath, fs::directory_iterator& rest)
         {
             search.cutShort = reason;
+            // A name on disk need not be UTF-8; such a folder goes unnamed rather than misread.
+            if (juce::CharPointer_UTF8::isValidString (folderPath.c_str(), (int) folderPath.native().size()))
+                search.folderCutShort = juce::File (juce::CharPointer_UTF8 (folderPath.c_str()));
+
+            search.foldersLeftOut += (int) pending.size();
+            countRestOfFolder (rest, search);
             return search;
         };
 
@@ -84,10 +158,10 @@ namespace ZelkPresetMenu
                     return search;
 
                 if (search.entriesVisited >= limits.maximumEntries)
-                    return stop ("stopped after " + juce::String (limits.maximumEntries) + " entries");
+                    return stop ("stopped after " + juce::String (limits.maximumEntries) + " entries", path, entries);
 
                 if (++search.entriesVisited % 64 == 0 && Clock::now() > deadline)
-                    return stop ("stopped after " + juce::String (limits.maximumSeconds, 2) + " s");
+                    return stop ("stopped after " + juce::String (limits.maximumSeconds, 2) + " s", path, entries);
 
                 const auto& entry = *entries;
                 std::error_code entryError;
@@ -98,6 +172,7 @@ namespace ZelkPresetMenu
                     if (depth >= limits.maximumDepth)
                     {
                         search.cutShort = "folders deeper than " + juce::String (limits.maximumDepth) + " levels were left out";
+                        ++search.foldersLeftOut;
                         continue;
                     }
 
@@ -121,6 +196,22 @@ namespace ZelkPresetMenu
         return search;
     }
 
+    juce::String describeWhatWasLeftOut (const PresetSearch& search)
+    {
+        juce::StringArray parts;
+
+        if (search.entriesLeftOut > 0 || search.entriesLeftOutUncounted)
+            parts.add ((search.entriesLeftOutUncounted ? "at least " : "") + juce::String (search.entriesLeftOut)
+                       + " more entries of "
+                       + (search.folderCutShort == juce::File() ? juce::String ("the folder being listed")
+                                                                : search.folderCutShort.getFullPathName()));
+
+        if (search.foldersLeftOut > 0)
+            parts.add (juce::String (search.foldersLeftOut) + (search.foldersLeftOut == 1 ? " folder" : " folders"));
+
+        return parts.joinIntoString (" and ");
+    }
+
     juce::Array<juce::File> findPresetFiles (const juce::File& folder, const juce::String& extension, int maximumFiles)
     {
         FolderWalkLimits limits;
@@ -141,12 +232,6 @@ namespace ZelkPresetMenu
 
     bool isSamePreset (const juce::File& a, const juce::File& b)
     {
-        if (a == b)
-            return true;
-
-        std::error_code error;
-        const bool same = fs::equivalent (fs::path (a.getFullPathName().toStdString()),
-                                          fs::path (b.getFullPathName().toStdString()), error);
-        return same && ! error;
+        return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
     }
 }

@@ -28,12 +28,29 @@ namespace ZelkPresetMenu
         int entriesVisited = 0;
         /** Empty when the whole tree was walked (or maximumFiles were found); otherwise which bound ended it. */
         juce::String cutShort;
+        /** Entries of the folder being listed when a bound ended the walk that were not looked at. */
+        int entriesLeftOut = 0;
+        /** True when counting those entries ran out of time too: there are at least entriesLeftOut. */
+        bool entriesLeftOutUncounted = false;
+        /** The folder whose listing was cut short, if any. */
+        juce::File folderCutShort;
+        /** Folders never walked: too deep, or still waiting when a bound ended the walk. */
+        int foldersLeftOut = 0;
     };
 
-    /** Every preset file below folder, in no particular order, within the limits; folders nearer the top are
-        walked first. Extensions match without regard to case, hidden files count, folders do not; links are
-        followed, but a folder is walked once at most, so a link loop ends. */
-    PresetSearch searchPresetFiles (const juce::File& folder, const juce::String& extension, const FolderWalkLimits& limits = {});
+    /** Every preset file below folder, in no particular order, within the limits; the named children in
+        foldersWalkedFirst come first, then folders nearer the top. Extensions match without regard to case,
+        hidden files count, folders do not; links are followed, but a folder is walked once at most, so a link
+        loop ends. */
+    PresetSearch searchPresetFiles (const juce::File& folder, const juce::String& extension, const FolderWalkLimits& limits = {},
+                                    const juce::StringArray& foldersWalkedFirst = {});
+
+    /** What a walk cut short left out, for a log line ("12 more entries of .../Presets and 3 folders"); empty
+        when nothing was. */
+    juce::String describeWhatWasLeftOut (const PresetSearch& search);
+
+    /** The folder of the presets folder that the factory presets are installed in. */
+    inline constexpr const char* factoryFolderName = "Factory Presets";
 
     /** The files of searchPresetFiles with the default limits, stopping after maximumFiles files when that is
         positive. */
@@ -44,7 +61,7 @@ namespace ZelkPresetMenu
         that differ only in case keep a fixed order among themselves. */
     void sortPresetFiles (juce::Array<juce::File>& files);
 
-    /** True when both name the same file on disk (hard and symbolic links included); paths that differ only in
-        case are different presets on a case-sensitive file system. */
+    /** True when both paths are equal without regard to case. A link is a preset of its own, so stepping through
+        the list passes both it and its target. */
     bool isSamePreset (const juce::File& a, const juce::File& b);
 }

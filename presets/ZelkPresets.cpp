@@ -80,7 +80,8 @@ namespace ZelkPresetMenu
     //==============================================================================
     void Presets::refreshPresetList()
     {
-        auto search = searchPresetFiles (presetsFolder, presetExtension);
+        // The factory presets are listed first: however many presets the user keeps, a bounded walk still has them.
+        auto search = searchPresetFiles (presetsFolder, presetExtension, {}, { factoryFolderName });
         auto& files = search.files;
         sortPresetFiles (files);
 
@@ -88,7 +89,8 @@ namespace ZelkPresetMenu
         // is missing finds the reason here.
         if (search.cutShort.isNotEmpty())
             juce::Logger::writeToLog ("Presets: listed " + juce::String (files.size()) + " presets of "
-                                      + presetsFolder.getFullPathName() + " and stopped there: " + search.cutShort + ".");
+                                      + presetsFolder.getFullPathName() + " and stopped there: " + search.cutShort
+                                      + "; left out: " + describeWhatWasLeftOut (search) + ".");
 
         const juce::ScopedLock lock (presetListLock);
         presetFiles.swapWith (files);
@@ -111,6 +113,19 @@ namespace ZelkPresetMenu
     {
         const juce::ScopedLock lock (currentPresetLock);
         currentPresetFile = file;
+        failedPreset = juce::File();
+    }
+
+    void Presets::setFailedPreset (const juce::File& file)
+    {
+        const juce::ScopedLock lock (currentPresetLock);
+        failedPreset = file;
+    }
+
+    juce::File Presets::getFailedPreset() const
+    {
+        const juce::ScopedLock lock (currentPresetLock);
+        return failedPreset;
     }
 
     juce::File Presets::dialogStartLocation() const
@@ -222,12 +237,19 @@ namespace ZelkPresetMenu
 
             // A direct load restores a session on the host's thread; there is nobody to tell.
             if (result.failed() && ! direct)
+            {
+                setFailedPreset (file);
                 fileDialogs->showFailure ("Preset Not Loaded",
                                           "\"" + file.getFileName() + "\" is not a preset this plug-in can load. "
                                               + result.getErrorMessage() + "\n\nThe sound is unchanged.");
+            }
         }
         else if (! direct)
         {
+            // A preset deleted since the list was read fails too; the arrows then step on past it.
+            if (file.getFullPathName().isNotEmpty())
+                setFailedPreset (file);
+
             openLoadDialog();
         }
 
@@ -289,15 +311,33 @@ namespace ZelkPresetMenu
     //==============================================================================
     int Presets::indexOfCurrentPreset() const
     {
-        const auto current = getCurrentPresetFile();
+        return juce::jmax (0, indexInPresetList (getCurrentPresetFile()));
+    }
 
+    int Presets::indexInPresetList (const juce::File& file) const
+    {
         const juce::ScopedLock lock (presetListLock);
 
+        // Where the file system tells names apart by case, two presets may differ only in case; each must be
+        // reachable, so the preset's own path wins over the first one that matches it ignoring case.
+        if (const auto exact = presetFiles.indexOf (file); exact >= 0)
+            return exact;
+
         for (int i = 0; i < presetFiles.size(); ++i)
-            if (isSamePreset (presetFiles.getReference (i), current))
+            if (isSamePreset (presetFiles.getReference (i), file))
                 return i;
 
-        return 0;
+        return -1;
+    }
+
+    int Presets::indexOfSteppingOrigin() const
+    {
+        // After a failed load the arrows start from the preset that failed, or they would offer it again and again.
+        if (const auto failed = getFailedPreset(); failed != juce::File())
+            if (const auto index = indexInPresetList (failed); index >= 0)
+                return index;
+
+        return indexOfCurrentPreset();
     }
 
     void Presets::loadPresetAtIndex (int index)
@@ -310,14 +350,14 @@ namespace ZelkPresetMenu
     void Presets::loadPreviousPreset()
     {
         const juce::ScopedLock lock (presetListLock);
-        const auto index = indexOfCurrentPreset();
+        const auto index = indexOfSteppingOrigin();
         loadPresetAtIndex (index > 0 ? index - 1 : juce::jmax (presetFiles.size(), 1) - 1);
     }
 
     void Presets::loadNextPreset()
     {
         const juce::ScopedLock lock (presetListLock);
-        loadPresetAtIndex ((indexOfCurrentPreset() + 1) % juce::jmax (presetFiles.size(), 1));
+        loadPresetAtIndex ((indexOfSteppingOrigin() + 1) % juce::jmax (presetFiles.size(), 1));
     }
 
     void Presets::revealPresetsFolder()

@@ -55,10 +55,14 @@ namespace ZelkPresetMenu
 
         /** The position of the current preset in the list, or 0 when it is not in it. */
         int indexOfCurrentPreset() const;
+        /** The preset whose last load failed since a preset was last made current; empty when none did. Any
+            thread. */
+        juce::File getFailedPreset() const;
         /** Posts the load of the preset at index; an index outside the list posts an empty file, which opens the
             "Load Preset" dialog. */
         void loadPresetAtIndex (int index);
-        /** Steps to the previous or next preset of the list, wrapping at both ends. */
+        /** Steps to the previous or next preset of the list, wrapping at both ends; from the preset whose load
+            just failed, if any, else from the current one. */
         void loadPreviousPreset();
         void loadNextPreset();
 
@@ -67,7 +71,7 @@ namespace ZelkPresetMenu
 
         /** The preset file last loaded or saved; empty until then. Any thread. */
         juce::File getCurrentPresetFile() const;
-        /** Makes file the current preset. Any thread. */
+        /** Makes file the current preset, and the one the arrows step from. Any thread. */
         void setCurrentPresetFile (const juce::File& file);
 
         /** Replaces the file dialogs (tests use a fake). */
@@ -160,11 +164,17 @@ namespace ZelkPresetMenu
         void setUpBar();
         void requestUndoRedoUpdate();
         void closeBrowserParts();
+        void setFailedPreset (const juce::File& file);
+        // The position of file in the list, preferring its exact path; -1 when it is not in it.
+        int indexInPresetList (const juce::File& file) const;
+        int indexOfSteppingOrigin() const;
 
         ZelkAudioProcessor& processor;
         juce::ValueTree internalsTree;
 
         juce::CriticalSection currentPresetLock;
+        // Guarded by currentPresetLock, like currentPresetFile.
+        juce::File failedPreset;
         juce::CriticalSection presetListLock;
         juce::Array<juce::File> presetFiles;
 

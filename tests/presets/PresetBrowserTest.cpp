@@ -41,6 +41,26 @@ namespace
                     return row;
             return nullptr;
         }
+
+        // A row directly in the factory folder.
+        Element* factoryRow (const juce::String& name) { return rowNamed (topRows()[0]->children, name); }
+
+        // A point on the row's name.
+        static juce::Point<float> onName (const Element& row)
+        {
+            return { (float) row.clickableArea().getRight() - 10.0f, 10.0f };
+        }
+
+        // The bar in an editor of its base size, with the browser open below the editor's band.
+        void openInEditor (juce::Component& editor)
+        {
+            editor.setSize (786, 320);
+            editor.setVisible (true);
+            editor.addAndMakeVisible (presets());
+            presets().browserTop = 29;
+            presets().setBounds (217, 5, 353, 19);
+            presets().showPresetBrowser (true);
+        }
     };
 }
 
@@ -123,7 +143,7 @@ TEST_F (PresetBrowserRows, LaysRowsOutTwentyPixelsHighWithRoomBelowTheLast)
     EXPECT_EQ (subFolder->children[0]->depth(), 3);
 
     // A click on the folder opens it and moves the rows below.
-    subFolder->mouseUp (mouseEvent (*subFolder, { 10, 10 }, leftButton));
+    subFolder->mouseUp (mouseEvent (*subFolder, onName (*subFolder), leftButton));
     EXPECT_TRUE (subFolder->expanded);
     EXPECT_EQ (container().getHeight(), 20 * (47 + 2));
     EXPECT_EQ (subFolder->children[0]->getBounds(), juce::Rectangle<int> (0, 40, 300, 20));
@@ -171,38 +191,139 @@ TEST_F (PresetBrowserRows, EveryKindOfRowDrawsItsIcon)
     }
 }
 
-TEST_F (PresetBrowserRows, ALeftClickInsideARowLoadsItsPresetAndADoubleClickAlsoClosesTheBrowser)
+TEST_F (PresetBrowserRows, ALeftClickOnARowsNameLoadsItsPresetAndADoubleClickAlsoClosesTheBrowser)
 {
     juce::Component editor;
-    editor.setSize (786, 320);
-    editor.addAndMakeVisible (presets());
-    presets().browserTop = 29;
-    presets().setBounds (217, 5, 353, 19);
-    presets().showPresetBrowser (true);
-
-    auto* factory = topRows()[0];
-    auto* row = rowNamed (factory->children, "Old Tape Player 01");
+    openInEditor (editor);
+    auto* row = factoryRow ("Old Tape Player 01");
     ASSERT_NE (row, nullptr);
     const auto file = row->file;
 
-    // Another button, or a release after the pointer left the row, loads nothing.
-    row->mouseUp (mouseEvent (*row, { 10, 10 }, rightButton));
-    row->mouseUp (mouseEvent (*row, { 10, 30 }, leftButton));
+    // Another button, or a release after the pointer left the row or its name, loads nothing.
+    row->mouseUp (mouseEvent (*row, onName (*row), rightButton));
+    row->mouseUp (mouseEvent (*row, onName (*row) + juce::Point<float> (0, 20), leftButton));
+    row->mouseUp (mouseEvent (*row, { 700, 10 }, leftButton));
     runPostedWork();
     EXPECT_EQ (presets().getCurrentPresetFile(), juce::File());
 
-    row->mouseUp (mouseEvent (*row, { 10, 10 }, leftButton));
+    row->mouseUp (mouseEvent (*row, onName (*row), leftButton));
     runPostedWork();
     EXPECT_EQ (presets().getCurrentPresetFile(), file);
     EXPECT_EQ (get (*processor, "bright"), 57.0f);
     EXPECT_TRUE (row->isCurrentPreset());
-    EXPECT_FALSE (rowNamed (factory->children, "Old Tape Player 02")->isCurrentPreset());
+    EXPECT_FALSE (factoryRow ("Old Tape Player 02")->isCurrentPreset());
     EXPECT_TRUE (presets().isPresetBrowserShowing());
 
-    auto* other = rowNamed (factory->children, "Dark and Rusty");
-    other->mouseDoubleClick (mouseEvent (*other, { 10, 10 }, leftButton, 2));
+    auto* other = factoryRow ("Dark and Rusty");
+    other->mouseDoubleClick (mouseEvent (*other, onName (*other), leftButton, 2));
     runPostedWork();
     EXPECT_EQ (presets().getCurrentPresetFile(), other->file);
     EXPECT_FALSE (presets().isPresetBrowserShowing());
+    editor.removeChildComponent (&presets());
+}
+
+TEST_F (PresetBrowserRows, AClickBesideTheNamesClosesTheBrowserAndKeepsTheEdits)
+{
+    juce::Component editor;
+    openInEditor (editor);
+    auto* row = factoryRow ("Broken Radio 01");
+    ASSERT_NE (row, nullptr);
+
+    const auto rowInEditor = editor.getLocalArea (row, row->getLocalBounds());
+    const auto nameInEditor = editor.getLocalArea (row, row->clickableArea());
+    // The row spans the editor; its icon and name take its left end, a little margin included.
+    ASSERT_EQ (rowInEditor.getWidth(), 786);
+    ASSERT_GT (nameInEditor.getX(), 40);
+    ASSERT_LT (nameInEditor.getRight(), 220);
+
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> at;   // in the editor
+        bool loads;
+    };
+
+    const Case cases[] = {
+        { "on the name", nameInEditor.getCentre(), true },
+        { "on the icon", { nameInEditor.getX() + 12, rowInEditor.getCentreY() }, true },
+        { "on the dimmed panel at the right", { 700, rowInEditor.getCentreY() }, false },
+        { "just past the name", { nameInEditor.getRight() + 4, rowInEditor.getCentreY() }, false },
+        { "left of the icon", { rowInEditor.getX() + 20, rowInEditor.getCentreY() }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        // Unsaved edits on another preset.
+        const auto start = factoryRow ("Dark and Rusty")->file;
+        ASSERT_TRUE (presets().readPresetFile (start).wasOk());
+        set (*processor, "noise", 7.0f);
+        ASSERT_TRUE (presets().currentPresetModified);
+        if (! presets().isPresetBrowserShowing())
+            presets().showPresetBrowser (true);
+        row = factoryRow ("Broken Radio 01");
+
+        // The click goes where JUCE would send it.
+        auto* target = editor.getComponentAt (c.at);
+        ASSERT_NE (target, nullptr);
+        const auto local = target->getLocalPoint (&editor, c.at).toFloat();
+        target->mouseDown (mouseEvent (*target, local, leftButton, 1, local));
+        target->mouseUp (mouseEvent (*target, local, leftButton, 1, local));
+        runPostedWork();
+
+        EXPECT_EQ (target == row, c.loads);
+        EXPECT_EQ (presets().getCurrentPresetFile(), c.loads ? row->file : start);
+        EXPECT_EQ (presets().currentPresetModified.load(), ! c.loads);
+        EXPECT_EQ (presets().isPresetBrowserShowing(), c.loads);
+
+        if (! c.loads)
+            EXPECT_EQ (get (*processor, "noise"), 7.0f);
+    }
+
+    // Below the last row, where the browser shows only the backdrop, a click closes it too.
+    presets().showPresetBrowser (true);
+    topRows()[0]->expanded = false;
+    presets().resized();
+    ASSERT_EQ (container().getHeight(), 20 * (1 + 2));
+    const juce::Point<int> below (400, 29 + 200);
+    auto* target = editor.getComponentAt (below);
+    ASSERT_NE (target, nullptr);
+    target->mouseUp (mouseEvent (*target, target->getLocalPoint (&editor, below).toFloat(), leftButton));
+    EXPECT_FALSE (presets().isPresetBrowserShowing());
+
+    // The scroll bar keeps its clicks.
+    presets().showPresetBrowser (true);
+    topRows()[0]->expanded = true;
+    presets().resized();
+    auto& scrollBar = presets().browser.viewport.getVerticalScrollBar();
+    ASSERT_TRUE (scrollBar.isVisible());
+    const auto onScrollBar = editor.getLocalArea (&scrollBar, scrollBar.getLocalBounds()).getCentre();
+    EXPECT_EQ (editor.getComponentAt (onScrollBar), &scrollBar);
+    editor.removeChildComponent (&presets());
+}
+
+TEST_F (PresetBrowserRows, APresetSavedWhileTheBrowserIsOpenGetsARowThatShows)
+{
+    juce::Component editor;
+    openInEditor (editor);
+    const int rowsBefore = container().countVisibleRows();
+
+    // Saving comes back to the list with new rows: three, so that they need more than the room left below.
+    for (const auto* name : { "Mine 1", "Mine 2", "Mine 3" })
+    {
+        set (*processor, "noise", 3.0f);
+        presets().writePresetFile (preset (name));
+    }
+
+    ASSERT_TRUE (presets().isPresetBrowserShowing());
+    ASSERT_EQ (container().countVisibleRows(), rowsBefore + 3);
+    EXPECT_EQ (container().getHeight(), 20 * (rowsBefore + 3 + 2));
+
+    auto* saved = rowNamed (topRows(), "Mine 3");
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getHeight(), 20);
+    EXPECT_TRUE (saved->isCurrentPreset());
+    EXPECT_TRUE (container().getLocalBounds().contains (saved->getBounds()));
     editor.removeChildComponent (&presets());
 }

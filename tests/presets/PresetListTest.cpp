@@ -68,21 +68,97 @@ TEST_F (PresetList, IsSortedWithoutRegardToCaseAndHoldsOnlyPresetFiles)
         "Zeta.hushswaymachinepreset" }));
 }
 
-TEST_F (PresetList, TheCurrentPresetIsFoundByFileNotByLettersIgnoringCase)
+TEST_F (PresetList, TheCurrentPresetIsFoundByItsPathAndOnlyThenIgnoringCase)
 {
     const auto upper = writeFile (preset ("Take"), legacyPresetText ({ { "noise", 1 } }));
     const auto lower = writeFile (preset ("take"), legacyPresetText ({ { "noise", 2 } }));
     presets().refreshPresetList();
     ASSERT_EQ (presets().getPresetFiles(), juce::Array<juce::File> ({ upper, lower }));
 
+    // Both stay reachable where the file system tells them apart.
     ASSERT_TRUE (presets().readPresetFile (lower).wasOk());
     EXPECT_EQ (presets().indexOfCurrentPreset(), 1);
+    EXPECT_EQ (step (true), upper);
+    EXPECT_EQ (step (true), lower);
 
-    // The same file reached through a linked folder is the same preset.
-    const auto linkedFolder = home.folder.getChildFile ("Linked");
-    ASSERT_TRUE (presetsFolder().createSymbolicLink (linkedFolder, true));
-    ASSERT_TRUE (presets().readPresetFile (linkedFolder.getChildFile (lower.getFileName())).wasOk());
-    EXPECT_EQ (presets().indexOfCurrentPreset(), 1);
+    // A path that matches no entry exactly is the first that matches it without regard to case.
+    presets().setCurrentPresetFile (preset ("TAKE"));
+    EXPECT_EQ (presets().indexOfCurrentPreset(), 0);
+}
+
+TEST_F (PresetList, SteppingPassesBothALinkedPresetAndTheOriginal)
+{
+    struct Case
+    {
+        const char* what;
+        bool symbolic;
+    };
+
+    for (const auto& c : { Case { "hard link", false }, Case { "symbolic link", true } })
+    {
+        SCOPED_TRACE (c.what);
+        presetsFolder().deleteRecursively();   // the test's own home
+
+        const auto original = writeFile (preset ("A Original"), legacyPresetText ({ { "noise", 1 } }));
+        const auto link = preset ("B Link");
+        const auto last = writeFile (preset ("C Last"), legacyPresetText ({ { "noise", 3 } }));
+
+        if (c.symbolic)
+        {
+            ASSERT_TRUE (original.createSymbolicLink (link, true));
+        }
+        else
+        {
+            std::error_code error;
+            std::filesystem::create_hard_link (original.getFullPathName().toStdString(), link.getFullPathName().toStdString(), error);
+            ASSERT_FALSE (error) << error.message();
+        }
+
+        presets().refreshPresetList();
+        ASSERT_EQ (presets().getPresetFiles(), juce::Array<juce::File> ({ original, link, last }));
+        ASSERT_TRUE (presets().readPresetFile (original).wasOk());
+
+        EXPECT_EQ (step (true), link);
+        EXPECT_EQ (step (true), last);
+        EXPECT_EQ (step (true), original);
+        EXPECT_EQ (step (false), last);
+        EXPECT_EQ (step (false), link);
+        EXPECT_EQ (step (false), original);
+        EXPECT_TRUE (dialogs->failures.isEmpty()) << dialogs->failures.joinIntoString ("\n");
+    }
+}
+
+TEST_F (PresetList, TheArrowsStepPastAPresetThatFailsToLoad)
+{
+    const auto good1 = writeFile (preset ("1 Good"), legacyPresetText ({ { "noise", 1 } }));
+    const auto broken = writeFile (preset ("2 Broken"), "not a preset");
+    const auto good3 = writeFile (preset ("3 Good"), legacyPresetText ({ { "noise", 3 } }));
+    const auto vanished = writeFile (preset ("4 Vanished"), legacyPresetText ({ { "noise", 4 } }));
+    const auto good5 = writeFile (preset ("5 Good"), legacyPresetText ({ { "noise", 5 } }));
+    presets().refreshPresetList();
+    ASSERT_TRUE (vanished.deleteFile());   // deleted after the list was read
+    ASSERT_TRUE (presets().readPresetFile (good1).wasOk());
+
+    // Each failing entry is offered once on the way: the broken one shows its failure, the vanished one the
+    // "Load Preset" dialog, which the user closes.
+    EXPECT_EQ (step (true), good1);
+    EXPECT_EQ (dialogs->failures.size(), 1);
+    EXPECT_EQ (presets().getFailedPreset(), broken);
+    EXPECT_EQ (step (true), good3);
+    EXPECT_EQ (presets().getFailedPreset(), juce::File());
+    EXPECT_EQ (step (true), good3);
+    EXPECT_EQ (dialogs->loadDialogs, 1);
+    dialogs->answerLoad ({});
+    EXPECT_EQ (step (true), good5);
+
+    EXPECT_EQ (step (false), good5);
+    EXPECT_EQ (dialogs->loadDialogs, 2);
+    dialogs->answerLoad ({});
+    EXPECT_EQ (step (false), good3);
+    EXPECT_EQ (step (false), good3);
+    EXPECT_EQ (dialogs->failures.size(), 2);
+    EXPECT_EQ (step (false), good1);
+    EXPECT_EQ (get (*processor, "noise"), 1.0f);
 }
 
 TEST_F (PresetList, SteppingWrapsAtBothEnds)
@@ -274,4 +350,32 @@ TEST_F (PresetList, AWalkCutShortIsListedAsFarAsItGotAndSaysSoInTheLog)
     ASSERT_EQ (logger.messages.size(), 1);
     EXPECT_TRUE (logger.messages[0].contains ("listed 1 presets")) << logger.messages[0];
     EXPECT_TRUE (logger.messages[0].contains ("deeper than 16")) << logger.messages[0];
+    EXPECT_TRUE (logger.messages[0].endsWith ("left out: 1 folder.")) << logger.messages[0];
+}
+
+TEST_F (PresetList, AFullFolderStillListsEveryFactoryPresetAndSaysHowMuchWasLeftOut)
+{
+    // The factory tree, sub-folder included, beside far more presets of the user's than the walk may look at.
+    juce::Array<juce::File> factory;
+    for (const auto* relative : { "Factory Presets/F1", "Factory Presets/F2", "Factory Presets/Pack/F3" })
+        factory.add (writeFile (preset (relative), "x"));
+
+    for (int i = 0; i < 60; ++i)
+        writeFile (preset ("User " + juce::String (i)), "x");
+    writeFile (preset ("User Folder/Deeper"), "x");
+
+    ZelkPresetMenu::FolderWalkLimits limits;
+    limits.maximumEntries = 40;
+    const auto search = ZelkPresetMenu::searchPresetFiles (presetsFolder(), ".hushswaymachinepreset", limits,
+                                                           { ZelkPresetMenu::factoryFolderName });
+
+    for (const auto& file : factory)
+        EXPECT_TRUE (search.files.contains (file)) << file.getFullPathName();
+
+    // Factory Presets: F1, F2, Pack; Pack: F3; then 36 of the top's 62 entries. Whether "User Folder" was among
+    // them, and so waits unwalked, depends on the order the disk lists them in.
+    EXPECT_EQ (search.entriesLeftOut, 26);
+    EXPECT_FALSE (search.entriesLeftOutUncounted);
+    EXPECT_EQ (ZelkPresetMenu::describeWhatWasLeftOut (search),
+               "26 more entries of " + presetsFolder().getFullPathName() + (search.foldersLeftOut == 1 ? " and 1 folder" : ""));
 }
