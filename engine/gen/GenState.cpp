@@ -85,10 +85,10 @@ struct GenState::Kernel
     }
 
     //==========================================================================
-    // One chunk in three passes: the tone fade and saturation of every frame; the modulation of every frame
-    // (with all noise draws in their per-sample order, the tone section's included); then the audio. Short
-    // loops let consecutive frames overlap, which one long per-frame body does not. Same bits as runLiteral
-    // except for the clipper's sin.
+    // One chunk stage by stage: the tone fade and saturation of every frame; the modulation of every frame
+    // (with all noise draws in their per-sample order, the tone section's included); the rest of the tone
+    // section; then the delay lines and the mix. Short loops let consecutive frames overlap, which one long
+    // per-frame body does not. Same bits as runLiteral except for the clipper's sin.
 
     template <typename V>
     GEN_INLINE void runBatchedWith (const double* in1, const double* in2, double* const* out, int frames,
@@ -131,29 +131,9 @@ struct GenState::Kernel
         }
         budget -= std::int64_t (frames) + pre.iterations;
 
-        const auto toneSettings = tone.chunkSettings (ctx);
-        const bool widthOn = OutputStage::widthActive (ctx);
-        if (! (ctx.p (GenParam::noise) > 0.0) && toneSettings.onlyVolume())
-            return output.chunkWithSettledTone (ctx, in1, in2, pre.tone, pre.x, tone.volume.smoothed, rows, widthOn,
-                                                out, frames);
-
-        alignas (16) double o[4 * chunk];
-        for (int k = 0; k < frames; ++k)
-        {
-            const double x1 = in1[k], x2 = in2[k], fade = pre.tone[k];
-            double t1 = 0.0, t2 = 0.0;
-            if (fade != 0.0)
-            {
-                t1 = pre.x[0][k];
-                t2 = pre.x[1][k];
-                tone.afterSaturationBatched (ctx, t1, t2, draws[k], toneSettings);
-            }
-            const ModulationFrame m { rows.intensity[k], rows.delay1[k], rows.delay2[k], rows.lfo1[k], rows.lfo2[k] };
-            output.frame (ctx, fade * (t1 - x1) * m.intensity + x1, fade * (t2 - x2) * m.intensity + x2, m, widthOn, o, k);
-        }
-
-        for (int ch = 0; ch < 4; ++ch)
-            std::copy (o + ch * chunk, o + ch * chunk + frames, out[ch]);
+        double t1[chunk], t2[chunk];
+        tone.processChunk (ctx, pre.tone, pre.x, draws, t1, t2, frames);
+        output.processChunk (ctx, in1, in2, pre.tone, t1, t2, rows, OutputStage::widthActive (ctx), out, frames);
     }
 
     //==========================================================================

@@ -1,9 +1,9 @@
 // The output stage: the two modulated delay lines, the width stage (mid/side, only while the tone section is
 // switched on and Width is not 100) and the intensity mix of the delayed and widened signal.
 //
-// Two forms with the same bits: the per-frame form, and the batched form for a chunk whose tone stages only
-// apply the settled volume, which writes the lines' inputs for every frame first, then reads the lines, then
-// widens and mixes: the same operations per value as frame by frame.
+// Two forms with the same bits: the per-frame form, and the batched form, which takes the lines' inputs for
+// every frame of a chunk first, then reads the lines, then widens and mixes: the same operations per value as
+// frame by frame.
 #pragma once
 
 #include "GenKernelContext.h"
@@ -94,20 +94,18 @@ namespace genkernel
             line.reader = (line.reader + frames) & GenDelay::wrap;
         }
 
-        // A chunk whose tone stages apply nothing but the settled gain to x (the input after the saturation)
-        // where the tone fade is not 0.
-        GEN_INLINE void chunkWithSettledTone (const Context& ctx, const double* in1, const double* in2, const double* tone,
-                                              const double* const* x, double gain, const ModulationRows& rows,
-                                              bool widthOn, double* const* out, int frames) noexcept
+        // A chunk: in1 and in2 the kernel's input, t1 and t2 what the tone section made of it, fade the
+        // section's fade of each frame.
+        GEN_INLINE void processChunk (const Context& ctx, const double* in1, const double* in2, const double* fade,
+                               const double* t1, const double* t2, const ModulationRows& rows, bool widthOn,
+                               double* const* out, int frames) noexcept
         {
             double w1[chunk], w2[chunk], y1[chunk], y2[chunk];
             for (int k = 0; k < frames; ++k)
             {
-                const double fade = tone[k], I = rows.intensity[k];
-                const double t1 = fade != 0.0 ? x[0][k] * gain : 0.0;
-                const double t2 = fade != 0.0 ? x[1][k] * gain : 0.0;
-                w1[k] = fade * (t1 - in1[k]) * I + in1[k];
-                w2[k] = fade * (t2 - in2[k]) * I + in2[k];
+                const double I = rows.intensity[k];
+                w1[k] = fade[k] * (t1[k] - in1[k]) * I + in1[k];
+                w2[k] = fade[k] * (t2[k] - in2[k]) * I + in2[k];
             }
 
             // A frame reads no later than one sample before its own write position once the delay is above 1

@@ -3,12 +3,13 @@
 // own fade (Tone Control) lives here too; the clipper steps it ahead of the chunk.
 //
 // Two forms with the same bits: the per-frame form, and the batched form, which settles once per chunk what
-// a chunk cannot change (parameters are constant over a chunk there) and skips the steps that would change
-// nothing.
+// a chunk cannot change (parameters are constant over a chunk there), skips the steps that would change
+// nothing and runs each stage over the whole chunk, frames side by side where its recursion allows.
 #pragma once
 
 #include "GenKernelContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace genkernel
@@ -187,9 +188,6 @@ namespace genkernel
         {
             double brightParam, darkParam, brightHz, darkHz;
             bool brightIdle, darkIdle, volumeSteady;
-
-            // Nothing to do but apply the settled volume (the caller checks the noise).
-            bool onlyVolume() const noexcept { return brightIdle && darkIdle && volumeSteady; }
         };
 
         ChunkSettings chunkSettings (const Context& ctx) noexcept
@@ -207,8 +205,59 @@ namespace genkernel
             return c;
         }
 
+        // The section over a chunk: x is the input after the saturation, fade the section's fade of each frame;
+        // t1 and t2 get the result (0 where the fade is 0, where no stage steps). Each stage runs over the whole
+        // chunk before the next: they share no state, and the noise draws were taken beforehand in their order.
+        void processChunk (const Context& ctx, const double* fade, const double* const* x, const NoiseDraws* draws,
+                    double* t1, double* t2, int frames) noexcept
+        {
+            const auto c = chunkSettings (ctx);
+            int silent = 0;   // counted rather than searched, so that the loop runs frames side by side
+            for (int k = 0; k < frames; ++k)
+                silent += int (fade[k] == 0.0);
+            if (silent != 0)
+            {
+                for (int k = 0; k < frames; ++k)
+                {
+                    double a = 0.0, b = 0.0;
+                    if (fade[k] != 0.0)
+                    {
+                        a = x[0][k];
+                        b = x[1][k];
+                        afterSaturationByFrame (ctx, a, b, draws[k], c);
+                    }
+                    t1[k] = a;
+                    t2[k] = b;
+                }
+                return;
+            }
+
+            std::copy (x[0], x[0] + frames, t1);
+            std::copy (x[1], x[1] + frames, t2);
+            if (ctx.p (GenParam::noise) > 0.0)
+                noiseChunk (ctx, draws, t1, t2, frames);
+            if (! c.brightIdle)
+                filterChunk<true> (ctx, bright, c.brightParam > 0.0 ? 1.0 : 0.0, c.brightHz, t1, t2, frames);
+            if (! c.darkIdle)
+                filterChunk<false> (ctx, dark, c.darkParam > 0.0 ? 1.0 : 0.0, c.darkHz, t1, t2, frames);
+            if (c.volumeSteady)
+            {
+                const double gain = volume.smoothed;
+                for (int k = 0; k < frames; ++k)
+                {
+                    t1[k] *= gain;
+                    t2[k] *= gain;
+                }
+            }
+            else
+            {
+                for (int k = 0; k < frames; ++k)
+                    volumeStage (ctx, t1[k], t2[k]);
+            }
+        }
+
         // afterSaturation without the steps that would change nothing in this chunk.
-        void afterSaturationBatched (const Context& ctx, double& a, double& b, const NoiseDraws& draws,
+        void afterSaturationByFrame (const Context& ctx, double& a, double& b, const NoiseDraws& draws,
                                      const ChunkSettings& c) noexcept
         {
             noiseStage<false> (ctx, a, b, draws);
@@ -224,6 +273,93 @@ namespace genkernel
             else
             {
                 volumeStage (ctx, a, b);
+            }
+        }
+
+        // noiseStage over a chunk whose every frame took its draws: the two channels side by side, with the
+        // choices made by masks so that the random instants cost no mispredicted branches.
+        GEN_INLINE void noiseChunk (const Context& ctx, const NoiseDraws* draws, double* t1, double* t2, int frames) noexcept
+        {
+            const double amountParam = ctx.p (GenParam::noise);
+            const double amount = noise.amount.get (amountParam, noiseAmountFor);
+            static constexpr double fadeOf[13] = { 0.0 / 12.0, 1.0 / 12.0, 2.0 / 12.0, 3.0 / 12.0, 4.0 / 12.0,
+                                                   5.0 / 12.0, 6.0 / 12.0, 7.0 / 12.0, 8.0 / 12.0, 9.0 / 12.0,
+                                                   10.0 / 12.0, 11.0 / 12.0, 1.0 };
+            const double rate = ctx.sampleRate, half = ctx.halfSampleRate;
+            double held1 = noise.held[0], previous1 = noise.previousHeld[0];
+            double held2 = noise.held[1], previous2 = noise.previousHeld[1];
+            int counter1 = noise.counter[0], counter2 = noise.counter[1];
+
+            const auto channel = [&] (double x, double r, double& held, double& previous, int& counter)
+            {
+                const bool hit = std::fabs (r) * rate <= half;
+                const bool gliding = counter < 12;
+                previous = genChoose (hit, held, previous);
+                held = genChoose (hit, x, held);
+                const double fadeIn = fadeOf[hit ? 1 : counter];   // 12 gives 1
+                counter = hit ? 2 : counter + int (gliding);
+                const double h = held * fadeIn + (1.0 - fadeIn) * previous;
+                return x * (1.0 - amount) + h * amount;
+            };
+
+            for (int k = 0; k < frames; ++k)
+            {
+                t1[k] = channel (t1[k], draws[k].r1, held1, previous1, counter1);
+                t2[k] = channel (t2[k], draws[k].r2, held2, previous2, counter2);
+            }
+            noise.held[0] = held1;
+            noise.previousHeld[0] = previous1;
+            noise.held[1] = held2;
+            noise.previousHeld[1] = previous2;
+            noise.counter[0] = counter1;
+            noise.counter[1] = counter2;
+        }
+
+        // filterStage over a chunk. Once the stage has faded in and its cutoff has arrived, nothing but the two
+        // low-passes moves: their recursions run side by side, and the subnormal guard, which a signal rarely
+        // needs, is checked after the chunk instead of inside the recursion (a chunk that needed it runs again
+        // with it).
+        template <bool highPass>
+        GEN_INLINE void filterChunk (const Context& ctx, Filter& f, double on, double targetHz, double* t1, double* t2,
+                                     int frames) noexcept
+        {
+            const double hz = f.cutoff.value;
+            const bool settled = f.onOff.settledAt (on) && genBitsOf ((hz - targetHz) * f.cutoff.coefficient + targetHz) == genBitsOf (hz)
+                                 && f.cutoffChange[0].previous == hz && f.cutoffChange[1].previous == hz;
+            if (! settled)
+            {
+                for (int k = 0; k < frames; ++k)
+                    filterStage<false> (ctx, f, highPass, on, targetHz, t1[k], t2[k]);
+                return;
+            }
+
+            const double ramp = on, c1 = f.coefficient[0], c2 = f.coefficient[1];
+            double in1[chunk], in2[chunk];
+            std::copy (t1, t1 + frames, in1);
+            std::copy (t2, t2 + frames, in2);
+            double l1 = f.lowpass[0], l2 = f.lowpass[1];
+            int tiny = 0;
+            for (int k = 0; k < frames; ++k)
+            {
+                const double lp1 = (in1[k] - l1) * c1 + l1;
+                const double lp2 = (in2[k] - l2) * c2 + l2;
+                tiny |= int (std::fabs (lp1) < 0x1p-1021) | int (std::fabs (lp2) < 0x1p-1021);
+                l1 = lp1;
+                l2 = lp2;
+                t1[k] = in1[k] + ramp * ((highPass ? in1[k] - lp1 : lp1) - in1[k]);
+                t2[k] = in2[k] + ramp * ((highPass ? in2[k] - lp2 : lp2) - in2[k]);
+            }
+            if (tiny == 0)
+            {
+                f.lowpass[0] = l1;
+                f.lowpass[1] = l2;
+                return;
+            }
+            for (int k = 0; k < frames; ++k)
+            {
+                t1[k] = in1[k];
+                t2[k] = in2[k];
+                filterStage<false> (ctx, f, highPass, on, targetHz, t1[k], t2[k]);
             }
         }
     };
