@@ -105,17 +105,25 @@ struct GenState::Kernel
         NoiseDraws draws[chunk];
         ModulationRows rows;
         const bool scope = Modulation::scopeOn (ctx);
+        const double noiseAmount = ctx.p (GenParam::noise);
+        const bool noiseOn = noiseAmount > 0.0;
         for (int start = 0; start < frames;)
         {
             const int beforeTick = modulation.framesBeforeTick();
             const int end = beforeTick > 0 ? std::min (frames, start + beforeTick) : start + 1;
+            int fadedOut = 0;   // frames in which the tone section (so the noise stage) takes no draws
+            for (int k = start; k < end; ++k)
+                fadedOut += int (pre.tone[k] == 0.0);
             bool flutterSilent = false;
-            if (beforeTick > 0 && steady.isSteady (ctx, modulation, end - start))
+            if (beforeTick > 0 && steady.isSteady (ctx, modulation, end - start, fadedOut == 0))
             {
                 // No flutter depth to begin with nor to glide to: its depth and share stay 0 on every frame.
                 flutterSilent = modulation.flutterDepth.value == 0.0 && modulation.control.flutterDepth == 0.0;
-                std::fill (draws + start, draws + end, NoiseDraws { 0.0, 0.0, 0.0 });   // the noise stage is off
-                steady.run<wide> (ctx, modulation, start, end, rows);
+                const bool noiseDraws = noiseOn && fadedOut == 0;
+                double noise1[chunk], noise2[chunk];
+                steady.run<wide> (ctx, modulation, start, end, rows, noiseDraws ? noise1 : nullptr, noise2);
+                for (int k = start; k < end; ++k)
+                    draws[k] = noiseDraws ? NoiseDraws { noiseAmount, noise1[k], noise2[k] } : NoiseDraws { noiseAmount, 0.0, 0.0 };
             }
             else
             {

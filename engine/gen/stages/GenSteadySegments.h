@@ -1,6 +1,7 @@
 // Steady segments: the batched form of the modulation's recursive half. In such a stretch of frames the
-// transport holds still, neither instability glide picks a new target, the noise stage is off and the flutter
-// is Pristine or Sway, whose only draws are two a frame, used where its phasors wrap. A segment runs each
+// transport holds still, neither instability glide picks a new target, the noise stage draws on every frame or
+// on none, and the flutter is Pristine or Sway, whose only draws are two a frame, used where its phasors wrap:
+// so every frame draws the same number of times, in the same order. A segment runs each
 // recursion in a loop of its own, skips the steps that would change nothing (smoothers that have arrived: one
 // more step gives the same bits) and takes its draws as one block; every value goes through the same
 // operations as frame by frame (Modulation::frameState), so the output is the same bits.
@@ -23,9 +24,12 @@ namespace genkernel
             return genBitsOf ((s.value - target) * s.coefficient + target) == genBitsOf (s.value);
         }
 
-        bool isSteady (const Context& ctx, const Modulation& m, int frames) const noexcept
+        // noiseEveryFrame: the noise stage takes its two draws on every frame of the segment (it is on and so is
+        // the tone section's fade).
+        bool isSteady (const Context& ctx, const Modulation& m, int frames, bool noiseEveryFrame) const noexcept
         {
-            if (! enabled || ctx.p (GenParam::noise) > 0.0 || choiceOf (ctx.p (GenParam::tapeFlutterType), 3) > 1)
+            if (! enabled || (ctx.p (GenParam::noise) > 0.0 && ! noiseEveryFrame)
+                || choiceOf (ctx.p (GenParam::tapeFlutterType), 3) > 1)
                 return false;
 
             if (m.playing.previous != ctx.p (GenParam::playheadIsPlaying) || m.playEdge.previous != 0.0)
@@ -71,7 +75,10 @@ namespace genkernel
 
         // Modulation::frameState for every frame of a steady segment (no control tick inside it), into the rows.
         template <bool Wide>
-        GEN_INLINE void run (const Context& ctx, Modulation& m, int start, int end, ModulationRows& rows) noexcept
+        // With noise1 (and noise2) not null, the noise stage's two draws of each frame go there: they come first
+        // in a frame, before the flutter's.
+        GEN_INLINE void run (const Context& ctx, Modulation& m, int start, int end, ModulationRows& rows, double* noise1,
+                             double* noise2) noexcept
         {
             const int frames = end - start;
             framesTaken += frames;
@@ -159,11 +166,30 @@ namespace genkernel
                 m.warble.phase = ph;
             }
 
+            // Every frame draws 'stride' times: first the noise stage's two, then the Sway glides' two.
+            const int noiseShare = noise1 != nullptr ? 2 : 0;
+            const int stride = noiseShare + (sway ? 2 : 0);
+            const std::uint64_t noiseStart = stride > 0 ? GenNoise::reserve (stride * frames) : 0;
+            if (noise1 != nullptr)
+            {
+                const int jump = stride == 2 ? 1 : 2;   // the map taken 2^jump steps at a time
+                const std::uint64_t multiplier = genNoiseJumps.multiplier[jump], increment = genNoiseJumps.increment[jump];
+                std::uint64_t s = noiseStart;
+                for (int j = 0; j < frames; ++j)
+                {
+                    const std::uint64_t first = s * 1664525u + 1013904223u;
+                    noise1[start + j] = GenNoise::valueOf (first);
+                    noise2[start + j] = GenNoise::valueOf (first * 1664525u + 1013904223u);
+                    s = s * multiplier + increment;
+                }
+            }
+
             if (sway)
             {
-                const std::uint64_t noiseStart = GenNoise::reserve (2 * frames);
-                const auto drawA = [noiseStart] (int j) { return GenNoise::valueOf (GenNoise::ahead (noiseStart, 2 * j + 1)); };
-                const auto drawB = [noiseStart] (int j) { return GenNoise::valueOf (GenNoise::ahead (noiseStart, 2 * j + 2)); };
+                const auto drawA = [noiseStart, stride, noiseShare] (int j)
+                { return GenNoise::valueOf (GenNoise::ahead (noiseStart, stride * j + noiseShare + 1)); };
+                const auto drawB = [noiseStart, stride, noiseShare] (int j)
+                { return GenNoise::valueOf (GenNoise::ahead (noiseStart, stride * j + noiseShare + 2)); };
                 if (swayTogether)
                 {
                     glideA.glide (swayPhase, swayA + start, frames, drawA);

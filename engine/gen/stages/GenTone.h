@@ -276,43 +276,39 @@ namespace genkernel
             }
         }
 
-        // noiseStage over a chunk whose every frame took its draws: the two channels side by side, with the
-        // choices made by masks so that the random instants cost no mispredicted branches.
+        // noiseStage over a chunk whose every frame took its draws: the two channels as the two lanes of a
+        // vector, with the choices made by masks, so that the random instants cost no mispredicted branches.
         GEN_INLINE void noiseChunk (const Context& ctx, const NoiseDraws* draws, double* t1, double* t2, int frames) noexcept
         {
+            using V = GenVec2;
             const double amountParam = ctx.p (GenParam::noise);
-            const double amount = noise.amount.get (amountParam, noiseAmountFor);
-            static constexpr double fadeOf[13] = { 0.0 / 12.0, 1.0 / 12.0, 2.0 / 12.0, 3.0 / 12.0, 4.0 / 12.0,
-                                                   5.0 / 12.0, 6.0 / 12.0, 7.0 / 12.0, 8.0 / 12.0, 9.0 / 12.0,
-                                                   10.0 / 12.0, 11.0 / 12.0, 1.0 };
-            const double rate = ctx.sampleRate, half = ctx.halfSampleRate;
-            double held1 = noise.held[0], previous1 = noise.previousHeld[0];
-            double held2 = noise.held[1], previous2 = noise.previousHeld[1];
-            int counter1 = noise.counter[0], counter2 = noise.counter[1];
-
-            const auto channel = [&] (double x, double r, double& held, double& previous, int& counter)
-            {
-                const bool hit = std::fabs (r) * rate <= half;
-                const bool gliding = counter < 12;
-                previous = genChoose (hit, held, previous);
-                held = genChoose (hit, x, held);
-                const double fadeIn = fadeOf[hit ? 1 : counter];   // 12 gives 1
-                counter = hit ? 2 : counter + int (gliding);
-                const double h = held * fadeIn + (1.0 - fadeIn) * previous;
-                return x * (1.0 - amount) + h * amount;
-            };
+            const V amount = genSplat<V> (noise.amount.get (amountParam, noiseAmountFor));
+            const V keep = genSplat<V> (1.0) - amount, one = genSplat<V> (1.0), twelve = genSplat<V> (12.0);
+            const V rate = genSplat<V> (ctx.sampleRate), half = genSplat<V> (ctx.halfSampleRate);
+            const V firstFade = genSplat<V> (1.0 / 12.0), restart = genSplat<V> (2.0);
+            V held = { noise.held[0], noise.held[1] }, previous = { noise.previousHeld[0], noise.previousHeld[1] };
+            V counter = { double (noise.counter[0]), double (noise.counter[1]) };   // whole numbers up to 12
 
             for (int k = 0; k < frames; ++k)
             {
-                t1[k] = channel (t1[k], draws[k].r1, held1, previous1, counter1);
-                t2[k] = channel (t2[k], draws[k].r2, held2, previous2, counter2);
+                const V x = { t1[k], t2[k] }, r = { draws[k].r1, draws[k].r2 };
+                const GenMask<V> hit = genAbs (r) * rate <= half;
+                const GenMask<V> gliding = counter < twelve;
+                previous = genSelect<V> (hit, held, previous);
+                held = genSelect<V> (hit, x, held);
+                const V fadeIn = genSelect<V> (hit, firstFade, genSelect<V> (gliding, counter / twelve, one));
+                counter = genSelect<V> (hit, restart, genSelect<V> (gliding, counter + one, counter));
+                const V h = held * fadeIn + (one - fadeIn) * previous;
+                const V y = x * keep + h * amount;
+                t1[k] = y[0];
+                t2[k] = y[1];
             }
-            noise.held[0] = held1;
-            noise.previousHeld[0] = previous1;
-            noise.held[1] = held2;
-            noise.previousHeld[1] = previous2;
-            noise.counter[0] = counter1;
-            noise.counter[1] = counter2;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                noise.held[ch] = held[ch];
+                noise.previousHeld[ch] = previous[ch];
+                noise.counter[ch] = int (counter[ch]);
+            }
         }
 
         // filterStage over a chunk. Once the stage has faded in and its cutoff has arrived, nothing but the two

@@ -105,6 +105,8 @@ namespace
           { { intensity, 35 }, { width, 180 }, { saturate, 60 }, { bright, 40 }, { dark, 20 }, { noise, 10 },
             { volume, -9 }, { warble, 80 }, { tapeFlutterType, 2 }, { toneControl, 1 } },
           0xdcf34ca91016bd3c, 0xee863395c5d25ba7 },
+        { "Noise over Pristine flutter", 19, { { noise, 35 }, { tapeFlutterType, 0 }, { flutter, 20 } }, {}, 0xd4e86e5322a75c0a,
+          0xd4e86e5322a75c0a },
         { "stages switched off mid-run", 18, everyStageOn,
           { { toneControl, 0 }, { playheadIsPlaying, 1 }, { instability, 0 } }, 0x057d2539be184148, 0xd4bee7cf17757ba2 },
     };
