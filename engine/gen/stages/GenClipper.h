@@ -144,6 +144,121 @@ namespace genkernel
                 return;
             }
 
+            const bool settled = toneSettled && ctx.p (GenParam::saturate) > 0.0 && onOff.settledAt (1.0)
+                                 && amountSettled (ctx);
+            if (settled)
+                setLanesSettled (ctx, toneTarget, in1, in2, frames, pre);
+            else
+                setLanesFrameByFrame (ctx, toneFade, in1, in2, frames, pre);
+
+            if (pre.rounds == 0)
+                return;
+
+            const int padded = (frames + 7) & ~7;
+            for (int k = frames; k < padded; ++k)
+                setInertLanes (pre, k);   // the rest of the last group of (up to) eight lanes
+            clipLanes<V> (pre, padded);
+
+            std::copy (in1, in1 + frames, pre.saturated[0]);
+            std::copy (in2, in2 + frames, pre.saturated[1]);
+            if (settled)
+            {
+                // Every frame's ramp is 1 and its mix the same: no frame to leave out.
+                const double mix = pre.mix[0];
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    double* out = pre.saturated[ch];
+                    const double* xc = pre.xc + ch * chunk;
+                    const double* y = pre.y + ch * chunk;
+                    for (int k = 0; k < frames; ++k)
+                    {
+                        const double sat = limit (xc[k] * (1.0 - mix) + y[k] * mix, -1.0, 1.0);
+                        out[k] = 1.0 * (sat - out[k]) + out[k];
+                    }
+                }
+            }
+            else
+            {
+                for (int k = 0; k < frames; ++k)
+                {
+                    if (pre.ramp[k] == 0.0)
+                        continue;
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        const int lane = ch * chunk + k;
+                        const double sat = limit (pre.xc[lane] * (1.0 - pre.mix[k]) + pre.y[lane] * pre.mix[k], -1.0, 1.0);
+                        pre.saturated[ch][k] = pre.ramp[k] * (sat - pre.saturated[ch][k]) + pre.saturated[ch][k];
+                    }
+                }
+            }
+            pre.x[0] = pre.saturated[0];
+            pre.x[1] = pre.saturated[1];
+        }
+
+        // The amount has arrived where one more step leaves it unchanged.
+        bool amountSettled (const Context& ctx) const noexcept
+        {
+            const double target = ctx.p (GenParam::saturate);
+            return genBitsOf ((amount.value - target) * amount.coefficient + target) == genBitsOf (amount.value);
+        }
+
+        // The passes of the longest lane: n counted down from 'passes' while above 0, remembered for the last
+        // count asked for (the count is a chain of as many subtractions).
+        int roundsFor (double passes) noexcept
+        {
+            if (genBitsOf (passes) != countedPasses)
+            {
+                countedPasses = genBitsOf (passes);
+                countedRounds = 0;
+                for (double n = passes; n > 0.0; n -= 1.0)
+                    ++countedRounds;
+            }
+            return countedRounds;
+        }
+
+        std::uint64_t countedPasses = ~std::uint64_t (0);
+        int countedRounds = 0;
+
+        // The lanes of a chunk in which the tone fade, the clipper's ramp (at 1) and its amount have all
+        // arrived: the same shape on every frame, so each lane depends on nothing but its frame's input and
+        // the one before it.
+        GEN_INLINE void setLanesSettled (const Context& ctx, double fade, const double* in1, const double* in2, int frames,
+                                         Prepared& pre) noexcept
+        {
+            const auto s = shapeNow<false> (ctx);   // the smoother stays where it is: the same shape every frame
+            const int rounds = roundsFor (s.passes);
+            pre.rounds = rounds;
+            pre.iterations = 2 * std::int64_t (rounds) * frames;
+            std::fill (pre.tone, pre.tone + frames, fade);
+            std::fill (pre.ramp, pre.ramp + frames, 1.0);
+            std::fill (pre.mix, pre.mix + frames, s.mix);
+
+            const double* in[2] = { in1, in2 };
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                double* xc = pre.xc + ch * chunk;
+                for (int k = 0; k < frames; ++k)
+                    xc[k] = limit (in[ch][k], -1.0, 1.0);
+
+                const double before = previous[ch];
+                previous[ch] = xc[frames - 1];
+                double* slew = pre.slew + ch * chunk;
+                double* sign = pre.slewSign + ch * chunk;
+                for (int k = 0; k < frames; ++k)
+                {
+                    const double delta = xc[k] - (k > 0 ? xc[k - 1] : before);
+                    slew[k] = std::min (slewLimit, std::fabs (delta));
+                    sign[k] = delta > 0.0 ? 1.0 : -1.0;
+                }
+                std::fill (pre.drive + ch * chunk, pre.drive + ch * chunk + frames, s.drive);
+                std::fill (pre.passes + ch * chunk, pre.passes + ch * chunk + frames, s.passes);
+            }
+        }
+
+        GEN_INLINE void setLanesFrameByFrame (const Context& ctx, OnOffRamp& toneFade, const double* in1, const double* in2,
+                                              int frames, Prepared& pre) noexcept
+        {
+            const double toneTarget = ctx.p (GenParam::toneControl);
             const double* in[2] = { in1, in2 };
             for (int k = 0; k < frames; ++k)
             {
@@ -157,9 +272,7 @@ namespace genkernel
 
                 const auto s = shapeNow<false> (ctx);
                 pre.mix[k] = s.mix;
-                int rounds = 0;
-                for (double n = s.passes; n > 0.0; n -= 1.0)
-                    ++rounds;
+                const int rounds = roundsFor (s.passes);
                 pre.rounds = std::max (pre.rounds, rounds);
                 pre.iterations += 2 * rounds;
 
@@ -176,30 +289,6 @@ namespace genkernel
                     pre.passes[lane] = s.passes;
                 }
             }
-
-            if (pre.rounds == 0)
-                return;
-
-            const int padded = (frames + 7) & ~7;
-            for (int k = frames; k < padded; ++k)
-                setInertLanes (pre, k);   // the rest of the last group of (up to) eight lanes
-            clipLanes<V> (pre, padded);
-
-            std::copy (in1, in1 + frames, pre.saturated[0]);
-            std::copy (in2, in2 + frames, pre.saturated[1]);
-            for (int k = 0; k < frames; ++k)
-            {
-                if (pre.ramp[k] == 0.0)
-                    continue;
-                for (int ch = 0; ch < 2; ++ch)
-                {
-                    const int lane = ch * chunk + k;
-                    const double sat = limit (pre.xc[lane] * (1.0 - pre.mix[k]) + pre.y[lane] * pre.mix[k], -1.0, 1.0);
-                    pre.saturated[ch][k] = pre.ramp[k] * (sat - pre.saturated[ch][k]) + pre.saturated[ch][k];
-                }
-            }
-            pre.x[0] = pre.saturated[0];
-            pre.x[1] = pre.saturated[1];
         }
 
         static void setInertLanes (Prepared& pre, int k) noexcept

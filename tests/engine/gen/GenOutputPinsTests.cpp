@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 using namespace kerneltest;
 using namespace GenParam;
@@ -42,6 +44,7 @@ namespace
         Settings settings;   // from the start
         Settings moves;      // after the first second, so that ramps, smoothers and glides are on their way
         std::uint64_t batched, literal;
+        double settleSeconds = 0.0;   // run before the hashed part, long enough for the 2-s smoothers to arrive
     };
 
     enum class Path
@@ -60,6 +63,11 @@ namespace
         s->setReferenceModeForTesting (path == Path::literal);
         s->setSteadySegmentsForTesting (path != Path::batchedFrameByFrame);
         apply (*s, c.settings);
+        if (c.settleSeconds > 0.0)
+        {
+            const int n = int (rate * c.settleSeconds);
+            run (*s, hiss (n, 99), sine (97.0, n, rate, 0.6));
+        }
 
         const int first = int (rate), second = int (rate / 2);
         const auto a = hiss (first + second, std::uint32_t (c.seed) + 1), b = sine (317.0, first + second, rate, 0.8);
@@ -111,13 +119,28 @@ namespace
           { { toneControl, 0 }, { playheadIsPlaying, 1 }, { instability, 0 } }, 0x057d2539be184148, 0xd4bee7cf17757ba2 },
     };
 
+    // The same with the smoothers arrived, where the batched path can settle a stage's shape for a whole chunk.
+    const Case settledCases[] = {
+        { "Saturate settled", 20, { { saturate, 100 } }, {}, 0x08a1698b4c4a8043, 0xf095bad1ec035728, 10.0 },
+        { "every stage on settled", 21, everyStageOn, {}, 0xa3600235dd2550b6, 0xb9d42a6e91ddfe67, 10.0 },
+        { "tone stages settled over Sway", 22, { { noise, 50 }, { bright, 50 }, { dark, 50 }, { saturate, 60 } }, {},
+          0x0390c0e2c5b0f3e2, 0x7a994194702a2a92, 10.0 },
+    };
+
+    std::vector<Case> allCases()
+    {
+        std::vector<Case> all (std::begin (cases), std::end (cases));
+        all.insert (all.end(), std::begin (settledCases), std::end (settledCases));
+        return all;
+    }
+
     bool printing() { return std::getenv ("HUSH_PRINT_OUTPUT_HASHES") != nullptr; }
 }
 
 TEST (GenOutputPins, EveryWayOfRunningTheBatchedPathGivesThePinnedBits)
 {
     const int widest = 8;
-    for (const auto& c : cases)
+    for (const auto& c : allCases())
     {
         const std::uint64_t widestHash = render (c, Path::batched);
         if (printing())
@@ -137,7 +160,7 @@ TEST (GenOutputPins, EveryWayOfRunningTheBatchedPathGivesThePinnedBits)
 
 TEST (GenOutputPins, TheLiteralPathGivesThePinnedBits)
 {
-    for (const auto& c : cases)
+    for (const auto& c : allCases())
     {
         const std::uint64_t hash = render (c, Path::literal);
         if (printing())
