@@ -44,7 +44,7 @@ template <typename V> GEN_INLINE void genStore (double* p, V v) noexcept { std::
 // a where the mask is set, b elsewhere (masks come from vector comparisons: all ones or all zeros per lane).
 template <typename V> GEN_INLINE V genSelect (GenMask<V> mask, V a, V b) noexcept
 {
-    return (V) ((mask & (GenMask<V>) a) | (~mask & (GenMask<V>) b));
+    return mask ? a : b;   // one blend per lane where the vector unit has it
 }
 
 template <typename V> GEN_INLINE V genAbs (V x) noexcept
