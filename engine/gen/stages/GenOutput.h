@@ -73,6 +73,13 @@ namespace genkernel
         //======================================================================
         // Batched
 
+        // Whether a width step would change nothing: Width as last seen and the gain arrived.
+        bool widthSettled (const Context& ctx) const noexcept
+        {
+            return width.change.previous == ctx.p (GenParam::width)
+                   && genBitsOf (genSubnormalGuard ((width.target - width.gain) * 0.002 + width.gain)) == genBitsOf (width.gain);
+        }
+
         static GEN_INLINE void readLines (const double* __restrict memory1, const double* __restrict memory2, int at1,
                                           int at2, const double* __restrict delay1, const double* __restrict delay2,
                                           double* __restrict y1, double* __restrict y2, int frames) noexcept
@@ -137,7 +144,20 @@ namespace genkernel
 
             double* o1 = out[0];
             double* o2 = out[1];
-            if (widthOn)
+            if (widthOn && widthSettled (ctx))
+            {
+                // The gain has arrived: every frame's mid/side is the same few operations, frames side by side.
+                const double gain = width.gain;
+                for (int k = 0; k < frames; ++k)
+                {
+                    const double mid = (y1[k] + y2[k]) * 0.5;
+                    const double side = (y2[k] - y1[k]) * gain;
+                    const double z1 = mid - side, z2 = side + mid;
+                    o1[k] = y1[k] + rows.intensity[k] * (z1 - y1[k]);
+                    o2[k] = y2[k] + rows.intensity[k] * (z2 - y2[k]);
+                }
+            }
+            else if (widthOn)
             {
                 for (int k = 0; k < frames; ++k)
                 {
