@@ -110,13 +110,15 @@ struct GenState::Kernel
         for (int start = 0; start < frames;)
         {
             const int beforeTick = modulation.framesBeforeTick();
-            const int end = beforeTick > 0 ? std::min (frames, start + beforeTick) : start + 1;
+            int end = beforeTick > 0 ? std::min (frames, start + beforeTick) : start + 1;
             int fadedOut = 0;   // frames in which the tone section (so the noise stage) takes no draws
             for (int k = start; k < end; ++k)
                 fadedOut += int (pre.tone[k] == 0.0);
+            const int steadyFrames = beforeTick > 0 ? steady.steadyFrames (ctx, modulation, end - start, fadedOut == 0) : 0;
             bool flutterSilent = false;
-            if (beforeTick > 0 && steady.isSteady (ctx, modulation, end - start, fadedOut == 0))
+            if (steadyFrames > 0)
             {
+                end = start + steadyFrames;
                 // No flutter depth to begin with nor to glide to: its depth and share stay 0 on every frame.
                 flutterSilent = modulation.flutterDepth.value == 0.0 && modulation.control.flutterDepth == 0.0;
                 const bool noiseDraws = noiseOn && fadedOut == 0;
@@ -127,6 +129,8 @@ struct GenState::Kernel
             }
             else
             {
+                if (steadyFrames < 0)
+                    end = start + 1;
                 for (int k = start; k < end; ++k)
                 {
                     modulation.countControlFrame (ctx);

@@ -1,7 +1,8 @@
 // Steady segments: the batched form of the modulation's recursive half. In such a stretch of frames the
 // transport holds still, neither instability glide picks a new target, the noise stage draws on every frame or
-// on none, and the flutter is Pristine or Sway, whose only draws are two a frame, used where its phasors wrap:
-// so every frame draws the same number of times, in the same order. A segment runs each
+// on none, and the flutter is Pristine or Sway (whose only draws are two a frame, used where its phasors wrap),
+// or Wonky or Loose up to the frame before their next zero crossing (where they draw): so every frame draws
+// the same number of times, in the same order. A segment runs each
 // recursion in a loop of its own, skips the steps that would change nothing (smoothers that have arrived: one
 // more step gives the same bits) and takes its draws as one block; every value goes through the same
 // operations as frame by frame (Modulation::frameState), so the output is the same bits.
@@ -24,16 +25,54 @@ namespace genkernel
             return genBitsOf ((s.value - target) * s.coefficient + target) == genBitsOf (s.value);
         }
 
-        // noiseEveryFrame: the noise stage takes its two draws on every frame of the segment (it is on and so is
-        // the tone section's fade).
-        bool isSteady (const Context& ctx, const Modulation& m, int frames, bool noiseEveryFrame) const noexcept
+        // How many of the next 'frames' frames (none of them a control tick) make a steady segment: 0 for none,
+        // -1 when only the next frame is not (a flutter crossing), so that the segment can start after it.
+        // noiseEveryFrame: the noise stage takes its two draws on every frame of them (it is on and so is the
+        // tone section's fade).
+        int steadyFrames (const Context& ctx, const Modulation& m, int frames, bool noiseEveryFrame) const noexcept
         {
-            if (! enabled || (ctx.p (GenParam::noise) > 0.0 && ! noiseEveryFrame)
-                || choiceOf (ctx.p (GenParam::tapeFlutterType), 3) > 1)
-                return false;
+            if (! enabled || (ctx.p (GenParam::noise) > 0.0 && ! noiseEveryFrame))
+                return 0;
 
             if (m.playing.previous != ctx.p (GenParam::playheadIsPlaying) || m.playEdge.previous != 0.0)
-                return false;
+                return 0;
+
+            const int type = choiceOf (ctx.p (GenParam::tapeFlutterType), 3);
+            if (type >= 2)
+            {
+                frames = framesBeforeCrossing (ctx, m, type, frames);
+                if (frames == 0)
+                    return -1;
+            }
+            return isSteady (ctx, m, frames) ? frames : 0;
+        }
+
+        // The Wonky or Loose flutter's frames before the one on which its sign changes (and it draws); they run at
+        // a fixed speed until then.
+        static int framesBeforeCrossing (const Context& ctx, const Modulation& m, int type, int frames) noexcept
+        {
+            const auto& f = m.flutter;
+            const auto& cycle = type == 2 ? f.wonky : f.loose;
+            const double previousSign = type == 2 ? f.wonkySign.previous : f.looseSign.previous;
+            const std::uint32_t increment = crossingFreeIncrement (m, type);
+            std::uint32_t at = cycle.phase;
+            for (int k = 0; k < frames; ++k, at += increment)
+                if ((GenCycle::read (ctx.table, at) > 0.0 ? 1.0 : 0.0) != previousSign)
+                    return k;
+            return frames;
+        }
+
+        // What Flutter::step advances the Wonky or Loose oscillator by between crossings.
+        static std::uint32_t crossingFreeIncrement (const Modulation& m, int type) noexcept
+        {
+            const auto& f = m.flutter;
+            const double hz = m.control.flutterHz;
+            return type == 2 ? GenCycle::low32OfTrunc (hz * f.wonky.factor)
+                             : GenCycle::low32OfTrunc ((hz * f.looseFactor) * f.loose.factor);
+        }
+
+        bool isSteady (const Context& ctx, const Modulation& m, int frames) const noexcept
+        {
 
             // Where the warble reads is then worked out for phases in [0, 1] (as every wrapped phase is) and a width
             // offset in [0, 1], which the width smoother's value and target (so every value between) must be in.
@@ -89,15 +128,15 @@ namespace genkernel
             const double hz = m.control.flutterHz;
             const bool sway = choiceOf (ctx.p (GenParam::tapeFlutterType), 3) == 1;
 
-            // The recursive values, frame by frame: m.glides, the warble phase and the Sway flutter's m.glides.
+            // The recursive values, frame by frame: glides, the warble phase and the Sway flutter's glides.
             double phase[chunk], swayA[chunk], swayB[chunk];
             if (unstable)
                 for (auto& g : m.glides)
                     advanceCounter (g.counter, frames);
 
             // The recursions that do not depend on each other run side by side in one loop: the progress of both
-            // instability m.glides and the Sway m.glides' phasor (both m.glides' phasors step together from the same start,
-            // so one run of phases serves both). Whatever cannot run so steps frame by frame further down.
+            // instability glides and the Sway glides' phasor (both glides' phasors step together from the same
+            // start, so one run of phases serves both). Whatever cannot run so steps frame by frame further down.
             auto& ramp1 = m.glides[0].ramp;
             auto& ramp2 = m.glides[1].ramp;
             auto& glideA = m.flutter.swayGlides[0];
@@ -235,12 +274,19 @@ namespace genkernel
             }
 
             // The rest, frame-parallel: where the warble reads, the flutter's speed and gain.
+            // Without Sway the speed and gain hold still: Pristine's gain is fixed, Wonky's and Loose's change
+            // only at a crossing, which the segment stops short of.
+            const int type = choiceOf (ctx.p (GenParam::tapeFlutterType), 3);
+            const double fixedGain = type == 2 ? m.flutter.wonkyAmount : (type == 3 ? m.flutter.looseAmount : 0.8);
             std::uint32_t increment[chunk];
-            rowsOf<Wide> (phase, widthCycles, sway ? swayA : nullptr, swayB, hz, m.flutter.sway.factor, rows, increment, start, end);
+            rowsOf<Wide> (phase, widthCycles, sway ? swayA : nullptr, swayB, hz, m.flutter.sway.factor, fixedGain, rows,
+                          increment, start, end);
 
-            auto& cycle = sway ? m.flutter.sway : m.flutter.pristine;
-            if (! sway)
+            auto& cycle = type == 0 ? m.flutter.pristine : (sway ? m.flutter.sway : (type == 2 ? m.flutter.wonky : m.flutter.loose));
+            if (type == 0)
                 std::fill (increment + start, increment + end, GenCycle::low32OfTrunc (hz * cycle.factor));
+            else if (! sway)
+                std::fill (increment + start, increment + end, crossingFreeIncrement (m, type));
             for (int k = start; k < end; ++k)
             {
                 rows.flutterAt[k] = cycle.phase;
@@ -253,13 +299,14 @@ namespace genkernel
             m.playing.previous = ctx.p (GenParam::playheadIsPlaying);
         }
 
-        // Where the warble's two oscillators read (Modulation::warblePhases after the phase), and with Sway (swayA not null) the
-        // flutter's increment and gain of each frame (Flutter::swayRead before the advance); Pristine's gain is fixed.
+        // Where the warble's two oscillators read (Modulation::warblePhases after the phase), and with Sway (swayA
+        // not null) the flutter's increment and gain of each frame (Flutter::swayRead before the advance); other
+        // types have the fixed gain.
         template <bool Wide>
         static GEN_INLINE void rowsOf (const double* __restrict phase, const double* __restrict widthCycles,
-                                           const double* __restrict swayA, const double* __restrict swayB, double hz,
-                                           double factor, ModulationRows& __restrict rows,
-                                           std::uint32_t* __restrict increment, int start, int end) noexcept
+                                       const double* __restrict swayA, const double* __restrict swayB, double hz,
+                                       double factor, double fixedGain, ModulationRows& __restrict rows,
+                                       std::uint32_t* __restrict increment, int start, int end) noexcept
         {
             for (int k = start; k < end; ++k)
             {
@@ -283,7 +330,7 @@ namespace genkernel
             if (swayA == nullptr)
             {
                 for (int k = start; k < end; ++k)
-                    rows.flutterGain[k] = 0.8;
+                    rows.flutterGain[k] = fixedGain;
                 return;
             }
 
