@@ -236,10 +236,13 @@ namespace genkernel
             std::copy (x[1], x[1] + frames, t2);
             if (ctx.p (GenParam::noise) > 0.0)
                 noiseChunk (ctx, draws, t1, t2, frames);
-            if (! c.brightIdle)
-                filterChunk<true> (ctx, bright, c.brightParam > 0.0 ? 1.0 : 0.0, c.brightHz, t1, t2, frames);
-            if (! c.darkIdle)
-                filterChunk<false> (ctx, dark, c.darkParam > 0.0 ? 1.0 : 0.0, c.darkHz, t1, t2, frames);
+            const double brightOn = c.brightParam > 0.0 ? 1.0 : 0.0, darkOn = c.darkParam > 0.0 ? 1.0 : 0.0;
+            const bool bothInOnePass = ! c.brightIdle && ! c.darkIdle && filterSettled (bright, brightOn, c.brightHz)
+                                       && filterSettled (dark, darkOn, c.darkHz) && filterPairChunk (t1, t2, frames);
+            if (! bothInOnePass && ! c.brightIdle)
+                filterChunk<true> (ctx, bright, brightOn, c.brightHz, t1, t2, frames);
+            if (! bothInOnePass && ! c.darkIdle)
+                filterChunk<false> (ctx, dark, darkOn, c.darkHz, t1, t2, frames);
             if (c.volumeSteady)
             {
                 const double gain = volume.smoothed;
@@ -311,6 +314,50 @@ namespace genkernel
             }
         }
 
+        // Whether a filter step would change nothing but the low-passes: faded in (or out) and at its cutoff.
+        static bool filterSettled (const Filter& f, double on, double targetHz) noexcept
+        {
+            const double hz = f.cutoff.value;
+            return f.onOff.settledAt (on) && genBitsOf ((hz - targetHz) * f.cutoff.coefficient + targetHz) == genBitsOf (hz)
+                   && f.cutoffChange[0].previous == hz && f.cutoffChange[1].previous == hz;
+        }
+
+        // Bright and then Dark over a chunk in one pass, both settled: four low-pass recursions side by side.
+        // Returns false, having changed nothing, where the subnormal guard would have been needed.
+        GEN_INLINE bool filterPairChunk (double* t1, double* t2, int frames) noexcept
+        {
+            const double brightRamp = bright.onOff.ramp.value, darkRamp = dark.onOff.ramp.value;
+            const double bc1 = bright.coefficient[0], bc2 = bright.coefficient[1];
+            const double dc1 = dark.coefficient[0], dc2 = dark.coefficient[1];
+            double b1 = bright.lowpass[0], b2 = bright.lowpass[1], d1 = dark.lowpass[0], d2 = dark.lowpass[1];
+            double out1[chunk], out2[chunk];
+            int tiny = 0;
+            for (int k = 0; k < frames; ++k)
+            {
+                const double x1 = t1[k], x2 = t2[k];
+                const double brightLow1 = (x1 - b1) * bc1 + b1, brightLow2 = (x2 - b2) * bc2 + b2;
+                b1 = brightLow1;
+                b2 = brightLow2;
+                const double u1 = x1 + brightRamp * ((x1 - brightLow1) - x1), u2 = x2 + brightRamp * ((x2 - brightLow2) - x2);
+                const double lp1 = (u1 - d1) * dc1 + d1, lp2 = (u2 - d2) * dc2 + d2;
+                d1 = lp1;
+                d2 = lp2;
+                tiny |= int (std::fabs (brightLow1) < 0x1p-1021) | int (std::fabs (brightLow2) < 0x1p-1021)
+                        | int (std::fabs (lp1) < 0x1p-1021) | int (std::fabs (lp2) < 0x1p-1021);
+                out1[k] = u1 + darkRamp * (lp1 - u1);
+                out2[k] = u2 + darkRamp * (lp2 - u2);
+            }
+            if (tiny != 0)
+                return false;
+            std::copy (out1, out1 + frames, t1);
+            std::copy (out2, out2 + frames, t2);
+            bright.lowpass[0] = b1;
+            bright.lowpass[1] = b2;
+            dark.lowpass[0] = d1;
+            dark.lowpass[1] = d2;
+            return true;
+        }
+
         // filterStage over a chunk. Once the stage has faded in and its cutoff has arrived, nothing but the two
         // low-passes moves: their recursions run side by side, and the subnormal guard, which a signal rarely
         // needs, is checked after the chunk instead of inside the recursion (a chunk that needed it runs again
@@ -319,10 +366,7 @@ namespace genkernel
         GEN_INLINE void filterChunk (const Context& ctx, Filter& f, double on, double targetHz, double* t1, double* t2,
                                      int frames) noexcept
         {
-            const double hz = f.cutoff.value;
-            const bool settled = f.onOff.settledAt (on) && genBitsOf ((hz - targetHz) * f.cutoff.coefficient + targetHz) == genBitsOf (hz)
-                                 && f.cutoffChange[0].previous == hz && f.cutoffChange[1].previous == hz;
-            if (! settled)
+            if (! filterSettled (f, on, targetHz))
             {
                 for (int k = 0; k < frames; ++k)
                     filterStage<false> (ctx, f, highPass, on, targetHz, t1[k], t2[k]);
