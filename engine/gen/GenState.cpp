@@ -112,7 +112,7 @@ struct GenState::Kernel
             const int beforeTick = modulation.framesBeforeTick();
             int end = beforeTick > 0 ? std::min (frames, start + beforeTick) : start + 1;
             int fadedOut = 0;   // frames in which the tone section (so the noise stage) takes no draws
-            for (int k = start; k < end; ++k)
+            for (int k = start; noiseOn && k < end; ++k)
                 fadedOut += int (pre.tone[k] == 0.0);
             const int steadyFrames = beforeTick > 0 ? steady.steadyFrames (ctx, modulation, end - start, fadedOut == 0) : 0;
             bool flutterSilent = false;

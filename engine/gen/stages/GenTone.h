@@ -208,7 +208,7 @@ namespace genkernel
         // The section over a chunk: x is the input after the saturation, fade the section's fade of each frame;
         // t1 and t2 get the result (0 where the fade is 0, where no stage steps). Each stage runs over the whole
         // chunk before the next: they share no state, and the noise draws were taken beforehand in their order.
-        void processChunk (const Context& ctx, const double* fade, const double* const* x, const NoiseDraws* draws,
+        GEN_INLINE void processChunk (const Context& ctx, const double* fade, const double* const* x, const NoiseDraws* draws,
                     double* t1, double* t2, int frames) noexcept
         {
             const auto c = chunkSettings (ctx);
@@ -232,9 +232,22 @@ namespace genkernel
                 return;
             }
 
+            const bool noiseOn = ctx.p (GenParam::noise) > 0.0;
+            if (! noiseOn && c.brightIdle && c.darkIdle && c.volumeSteady)
+            {
+                // Nothing but the settled gain: the usual case, and the cheapest.
+                const double gain = volume.smoothed;
+                for (int k = 0; k < frames; ++k)
+                {
+                    t1[k] = x[0][k] * gain;
+                    t2[k] = x[1][k] * gain;
+                }
+                return;
+            }
+
             std::copy (x[0], x[0] + frames, t1);
             std::copy (x[1], x[1] + frames, t2);
-            if (ctx.p (GenParam::noise) > 0.0)
+            if (noiseOn)
                 noiseChunk (ctx, draws, t1, t2, frames);
             const double brightOn = c.brightParam > 0.0 ? 1.0 : 0.0, darkOn = c.darkParam > 0.0 ? 1.0 : 0.0;
             const bool bothInOnePass = ! c.brightIdle && ! c.darkIdle && filterSettled (bright, brightOn, c.brightHz)
