@@ -117,6 +117,7 @@ namespace genkernel
             alignas (16) double passes[lanes];   // N counting down; 0 where the stage does not run
             alignas (16) double y[lanes];        // the iterated clipper output
             int rounds;                          // passes of the longest lane
+            bool uniform;                        // every lane of the chunk has the same passes
             std::int64_t iterations;             // passes of all lanes, for the loop budget
         };
 
@@ -129,6 +130,7 @@ namespace genkernel
         {
             pre.iterations = 0;
             pre.rounds = 0;
+            pre.uniform = false;
             pre.x[0] = in1;
             pre.x[1] = in2;
 
@@ -228,6 +230,7 @@ namespace genkernel
             const auto s = shapeNow<false> (ctx);   // the smoother stays where it is: the same shape every frame
             const int rounds = roundsFor (s.passes);
             pre.rounds = rounds;
+            pre.uniform = true;
             pre.iterations = 2 * std::int64_t (rounds) * frames;
             std::fill (pre.tone, pre.tone + frames, fade);
             std::fill (pre.ramp, pre.ramp + frames, 1.0);
@@ -300,6 +303,34 @@ namespace genkernel
             }
         }
 
+        // The passes where every lane of the chunk has the same count (the settled shape): one count for all,
+        // so no lane needs its own, nor a choice between the pass and where it stood. The padding lanes run
+        // along; nothing reads them.
+        template <typename V>
+        static GEN_INLINE void uniformPasses (Prepared& pre, int frames) noexcept
+        {
+            constexpr int width = genLanes<V>;
+            const V zero = genSplat<V> (0.0), one = genSplat<V> (1.0), limitClip = genSplat<V> (clipLimit);
+            double n = pre.passes[0];
+            for (int round = 0; round < pre.rounds; ++round, n -= 1.0)
+            {
+                const V k = genSplat<V> (n > 1.0 ? fullPassGain : n * fractionalPassGain);
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    for (int lane = ch * chunk; lane < ch * chunk + frames; lane += width)
+                    {
+                        const V y = genLoad<V> (pre.y + lane), v = genLoad<V> (pre.slew + lane);
+                        const V a1 = genAbs (y) + v;
+                        const V q1 = genFastSin (genSelect<V> (a1 < limitClip, a1, limitClip));
+                        const V a2 = q1 * k + v;
+                        const V q2 = genFastSin (genSelect<V> (a2 < limitClip, a2, limitClip));
+                        const V pull = (k + v) * q2;
+                        genStore (pre.y + lane, y * ((one - k) + v) + genSelect<V> (y > zero, pull, -pull));
+                    }
+                }
+            }
+        }
+
         // The soft clipper on every lane of the chunk, one pass over all lanes at a time, V lanes per step.
         template <typename V>
         static GEN_INLINE void clipLanes (Prepared& pre, int frames) noexcept
@@ -319,6 +350,9 @@ namespace genkernel
                     genStore (pre.y + lane, xc);
                 }
             }
+
+            if (pre.uniform)
+                return uniformPasses<V> (pre, frames);
 
             for (int round = 0; round < pre.rounds; ++round)
             {
