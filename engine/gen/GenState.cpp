@@ -114,14 +114,15 @@ struct GenState::Kernel
             int fadedOut = 0;   // frames in which the tone section (so the noise stage) takes no draws
             for (int k = start; noiseOn && k < end; ++k)
                 fadedOut += int (pre.tone[k] == 0.0);
-            const int steadyFrames = beforeTick > 0 ? steady.steadyFrames (ctx, modulation, end - start, fadedOut == 0) : 0;
+            const bool noiseDraws = noiseOn && fadedOut == 0;   // on every frame; else on none or on some
+            const bool noiseEven = noiseDraws || fadedOut == end - start || ! noiseOn;
+            const int steadyFrames = beforeTick > 0 ? steady.steadyFrames (ctx, modulation, end - start, noiseEven) : 0;
             bool flutterSilent = false;
             if (steadyFrames > 0)
             {
                 end = start + steadyFrames;
                 // No flutter depth to begin with nor to glide to: its depth and share stay 0 on every frame.
                 flutterSilent = modulation.flutterDepth.value == 0.0 && modulation.control.flutterDepth == 0.0;
-                const bool noiseDraws = noiseOn && fadedOut == 0;
                 double noise1[chunk], noise2[chunk];
                 steady.run<wide> (ctx, modulation, start, end, rows, noiseDraws ? noise1 : nullptr, noise2);
                 for (int k = start; k < end; ++k)

@@ -27,11 +27,11 @@ namespace genkernel
 
         // How many of the next 'frames' frames (none of them a control tick) make a steady segment: 0 for none,
         // -1 when only the next frame is not (a flutter crossing), so that the segment can start after it.
-        // noiseEveryFrame: the noise stage takes its two draws on every frame of them (it is on and so is the
-        // tone section's fade).
-        int steadyFrames (const Context& ctx, const Modulation& m, int frames, bool noiseEveryFrame) const noexcept
+        // noiseEven: the noise stage takes its two draws on every one of them or on none (it draws where it is on
+        // and the tone section's fade is not 0).
+        int steadyFrames (const Context& ctx, const Modulation& m, int frames, bool noiseEven) const noexcept
         {
-            if (! enabled || (ctx.p (GenParam::noise) > 0.0 && ! noiseEveryFrame))
+            if (! enabled || ! noiseEven)
                 return 0;
 
             if (m.playing.previous != ctx.p (GenParam::playheadIsPlaying) || m.playEdge.previous != 0.0)
