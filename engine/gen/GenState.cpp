@@ -95,15 +95,30 @@ struct GenState::Kernel
                                     std::int64_t& budget) noexcept
     {
         constexpr bool wide = genLanes<V> > 2;
-        using NoiseDraws = ToneSection::NoiseDraws;
         ctx.takeParameters (*params);
         Clipper::Prepared pre;
         clipper.prepareChunk<V> (ctx, tone.fade, in1, in2, frames, pre);
 
+        ToneSection::NoiseDraws draws[chunk];
+        ModulationRows rows;
+        modulationChunk<wide> (pre.tone, draws, rows, frames);
+        budget -= std::int64_t (frames) + pre.iterations;
+
+        double t1[chunk], t2[chunk];
+        tone.processChunk (ctx, pre.tone, pre.x, draws, t1, t2, frames);
+        output.processChunk (ctx, in1, in2, pre.tone, t1, t2, rows, OutputStage::widthActive (ctx), out, frames);
+    }
+
+    // The modulation of every frame of a chunk into rows, with the noise stage's draws of every frame (taken
+    // where a frame takes them, before the modulation's own) into draws; fade is the tone section's fade.
+    template <bool wide>
+    GEN_INLINE void modulationChunk (const double* fade, ToneSection::NoiseDraws* draws, ModulationRows& rows,
+                                     int frames) noexcept
+    {
+        using NoiseDraws = ToneSection::NoiseDraws;
+
         // The recursive half of the modulation runs frame by frame (or as a steady segment); the rest of it
         // frame-parallel, in segments that end where a control tick changes the values it uses.
-        NoiseDraws draws[chunk];
-        ModulationRows rows;
         const bool scope = Modulation::scopeOn (ctx);
         const double noiseAmount = ctx.p (GenParam::noise);
         const bool noiseOn = noiseAmount > 0.0;
@@ -113,14 +128,14 @@ struct GenState::Kernel
             int end = beforeTick > 0 ? std::min (frames, start + beforeTick) : start + 1;
             int fadedOut = 0;   // frames in which the tone section (so the noise stage) takes no draws
             for (int k = start; noiseOn && k < end; ++k)
-                fadedOut += int (pre.tone[k] == 0.0);
+                fadedOut += int (fade[k] == 0.0);
             const bool noiseDraws = noiseOn && fadedOut == 0;   // on every frame; else on none or on some
             const bool noiseEven = noiseDraws || fadedOut == end - start || ! noiseOn;
-            const int steadyFrames = beforeTick > 0 ? steady.steadyFrames (ctx, modulation, end - start, noiseEven) : 0;
+            const int steadyCount = beforeTick > 0 ? steady.steadyFrames (ctx, modulation, end - start, noiseEven) : 0;
             bool flutterSilent = false;
-            if (steadyFrames > 0)
+            if (steadyCount > 0)
             {
-                end = start + steadyFrames;
+                end = start + steadyCount;
                 // No flutter depth to begin with nor to glide to: its depth and share stay 0 on every frame.
                 flutterSilent = modulation.flutterDepth.value == 0.0 && modulation.control.flutterDepth == 0.0;
                 double noise1[chunk], noise2[chunk];
@@ -130,23 +145,18 @@ struct GenState::Kernel
             }
             else
             {
-                if (steadyFrames < 0)
+                if (steadyCount < 0)
                     end = start + 1;
                 for (int k = start; k < end; ++k)
                 {
                     modulation.countControlFrame (ctx);
-                    draws[k] = pre.tone[k] != 0.0 ? ToneSection::noiseDraws (ctx) : NoiseDraws { 0.0, 0.0, 0.0 };
+                    draws[k] = fade[k] != 0.0 ? ToneSection::noiseDraws (ctx) : NoiseDraws { 0.0, 0.0, 0.0 };
                     Modulation::setRow (rows, k, modulation.frameState (ctx));
                 }
             }
             Modulation::shapeRows<wide> (modulation.shapeInputs (ctx, scope), rows, start, end, flutterSilent);
             start = end;
         }
-        budget -= std::int64_t (frames) + pre.iterations;
-
-        double t1[chunk], t2[chunk];
-        tone.processChunk (ctx, pre.tone, pre.x, draws, t1, t2, frames);
-        output.processChunk (ctx, in1, in2, pre.tone, t1, t2, rows, OutputStage::widthActive (ctx), out, frames);
     }
 
     //==========================================================================
