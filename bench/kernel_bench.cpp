@@ -6,10 +6,16 @@
 // shared or virtual machine the speed drifts between runs: interleaving the repetitions lets the floor and the
 // kernel see the same conditions. A "/N" after a name runs the kernel's frame loops N lanes wide (8: AVX-512,
 // 4: AVX2, 2: SSE2), as far as this CPU has them.
+//
+// At the end a table gives each kernel figure (the least of its repetitions) as a ratio to the defaults at the
+// same lane width and to the floor, all from this one run.
 #include "BenchSupport.h"
 #include "GenState.h"
 
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -108,6 +114,14 @@ namespace
                    20.0, int (st.range (0)));
     }
 
+    // Each tone stage on its own, at the settings the performance goals name.
+    void BM_KernelNoise50 (benchmark::State& st) { runKernel (st, { { noise, 50 } }, 20.0, int (st.range (0))); }
+    void BM_KernelBrightDark50 (benchmark::State& st)
+    {
+        runKernel (st, { { bright, 50 }, { dark, 50 } }, 20.0, int (st.range (0)));
+    }
+    void BM_KernelSaturate100 (benchmark::State& st) { runKernel (st, { { saturate, 100 } }, 20.0, int (st.range (0))); }
+
     // The same while the saturation amount and the filter cutoffs still glide (pow and sin on every sample).
     void BM_KernelEveryStageOnGliding (benchmark::State& st)
     {
@@ -148,5 +162,78 @@ BENCHMARK (BM_KernelDefaults)->Arg (8)->Arg (4)->Arg (2)->MinTime (0.5)->Repetit
 BENCHMARK (BM_KernelDefaultsWarbleMoving)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 BENCHMARK (BM_KernelEveryStageOn)->Arg (8)->Arg (4)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 BENCHMARK (BM_KernelEveryStageOnGliding)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
+BENCHMARK (BM_KernelNoise50)->Arg (8)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
+BENCHMARK (BM_KernelBrightDark50)->Arg (8)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
+BENCHMARK (BM_KernelSaturate100)->Arg (8)->Arg (4)->MinTime (0.5)->Repetitions (5)->ComputeStatistics ("min", smallest);
 
-BENCHMARK_MAIN();
+namespace
+{
+    // The console output as usual, and the least ns/frame of every benchmark kept for the table of ratios.
+    class RatioReporter : public benchmark::ConsoleReporter
+    {
+    public:
+        void ReportRuns (const std::vector<Run>& runs) override
+        {
+            ConsoleReporter::ReportRuns (runs);
+            for (const auto& run : runs)
+            {
+                if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                    continue;
+                const auto counter = run.counters.find ("ns/frame");
+                if (counter == run.counters.end())
+                    continue;
+                // Finished counters hold seconds per frame.
+                const double ns = 1.0e9 * double (counter->second);
+                const std::string name = baseName (run.benchmark_name());
+                auto [it, added] = least.emplace (name, ns);
+                if (! added && ns < it->second)
+                    it->second = ns;
+            }
+        }
+
+        void printRatios() const
+        {
+            const auto floor = least.find ("BM_Floor");
+            if (floor == least.end())
+                return;
+            std::printf ("\n%-36s %10s %12s %10s\n", "least of the repetitions", "ns/frame", "x defaults", "x floor");
+            for (const auto& [name, ns] : least)
+            {
+                const auto defaults = least.find (defaultsFor (name));
+                if (defaults != least.end() && name != "BM_Floor")
+                    std::printf ("%-36s %10.1f %12.2f %10.2f\n", name.c_str(), ns, ns / defaults->second, ns / floor->second);
+                else
+                    std::printf ("%-36s %10.1f %12s %10.2f\n", name.c_str(), ns, "", ns / floor->second);
+            }
+        }
+
+    private:
+        std::map<std::string, double> least;
+
+        // "BM_KernelSaturate100/8/min_time:0.500/repeats:5" -> "BM_KernelSaturate100/8"
+        static std::string baseName (const std::string& full)
+        {
+            const auto options = full.find ("/min_time");
+            return options == std::string::npos ? full : full.substr (0, options);
+        }
+
+        static std::string defaultsFor (const std::string& name)
+        {
+            const auto slash = name.find ('/');
+            const std::string lanes = slash == std::string::npos ? "/8" : name.substr (slash);
+            return "BM_KernelDefaults" + lanes;
+        }
+    };
+}
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

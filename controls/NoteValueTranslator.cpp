@@ -1,6 +1,6 @@
 #include "NoteValueTranslator.h"
 
-#include "engine/gen/GenValueTexts.h"
+#include "engine/bridge/GenValueTexts.h"
 
 #include <cmath>
 #include <iterator>

@@ -3,7 +3,7 @@
 #include "controls/SliderLabel.h"
 #include "controls/ThreadSafeButton.h"
 #include "controls/ThreadSafeSlider.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,7 +2,7 @@
 
 #include "editor/WindowSizeManager.h"
 #include "engine/ZelkAudioProcessor.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 #include "presets/ZelkPresets.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "HushSwayMachineAudioProcessor.h"
 
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 
 #include <typeinfo>

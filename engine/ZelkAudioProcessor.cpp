@@ -1,7 +1,7 @@
 #include "ZelkAudioProcessor.h"
 
 #include "editor/ZelkAudioProcessorEditor.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 #include "presets/ZelkPresets.h"
 
 #if JUCE_USE_SSE_INTRINSICS

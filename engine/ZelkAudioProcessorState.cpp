@@ -1,8 +1,8 @@
 #include "ZelkAudioProcessor.h"
 
 #include "StateStream.h"
-#include "engine/gen/GenWrapper.h"
-#include "engine/gen/SwitchParameter.h"
+#include "engine/bridge/GenWrapper.h"
+#include "engine/bridge/SwitchParameter.h"
 #include "presets/ZelkPresets.h"
 
 #include <charconv>

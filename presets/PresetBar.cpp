@@ -5,7 +5,7 @@
 
 #include "PresetBarIcons.h"
 #include "engine/ZelkAudioProcessor.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 
 namespace ZelkPresetMenu
 {

@@ -4,7 +4,7 @@
 #include "PresetFile.h"
 #include "PresetFolder.h"
 #include "engine/ZelkAudioProcessor.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 #include "platform/SystemOpener.h"
 
 namespace ZelkPresetMenu

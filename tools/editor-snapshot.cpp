@@ -3,7 +3,7 @@
 
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "host/ScratchHome.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 #include "notifications/Client.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 #include "presets/ZelkPresets.h"

@@ -1,7 +1,29 @@
 # The tape-character DSP kernel: plain C++17, no framework code. Included by the top-level CMakeLists.
+# GenState.cpp is the one translation unit that includes the stages, and compiles them for each instruction set.
 add_library(hush_kernel STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/GenParameters.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenParameters.h
     ${CMAKE_CURRENT_LIST_DIR}/GenRuntime.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GenRuntime.h
+    ${CMAKE_CURRENT_LIST_DIR}/blocks/GenAllocation.h
+    ${CMAKE_CURRENT_LIST_DIR}/blocks/GenChange.h
+    ${CMAKE_CURRENT_LIST_DIR}/blocks/GenCosineTable.h
+    ${CMAKE_CURRENT_LIST_DIR}/blocks/GenCounter.h
+    ${CMAKE_CURRENT_LIST_DIR}/blocks/GenCycle.h
+    ${CMAKE_CURRENT_LIST_DIR}/blocks/GenDelay.h
+    ${CMAKE_CURRENT_LIST_DIR}/blocks/GenGuards.h
+    ${CMAKE_CURRENT_LIST_DIR}/blocks/GenNoise.h
+    ${CMAKE_CURRENT_LIST_DIR}/blocks/GenPhasor.h
+    ${CMAKE_CURRENT_LIST_DIR}/blocks/GenRamp.h
+    ${CMAKE_CURRENT_LIST_DIR}/blocks/GenSmoother.h
+    ${CMAKE_CURRENT_LIST_DIR}/blocks/GenVectors.h
+    ${CMAKE_CURRENT_LIST_DIR}/stages/GenKernelContext.h
+    ${CMAKE_CURRENT_LIST_DIR}/stages/GenClipper.h
+    ${CMAKE_CURRENT_LIST_DIR}/stages/GenTone.h
+    ${CMAKE_CURRENT_LIST_DIR}/stages/GenFlutter.h
+    ${CMAKE_CURRENT_LIST_DIR}/stages/GenModulation.h
+    ${CMAKE_CURRENT_LIST_DIR}/stages/GenSteadySegments.h
+    ${CMAKE_CURRENT_LIST_DIR}/stages/GenOutput.h
     ${CMAKE_CURRENT_LIST_DIR}/GenState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GenState.h)
 

@@ -2,7 +2,7 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "editor/WindowSizeManager.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 #include "presets/ZelkPresets.h"
 
 #include <gtest/gtest.h>

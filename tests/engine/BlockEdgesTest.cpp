@@ -5,7 +5,7 @@
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "engine/gen/GenRuntime.h"
 #include "engine/gen/GenState.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 #include "PluginHost.h"
 #include "scope/OscilloscopeDisplay.h"
 

@@ -1,5 +1,5 @@
 #include "engine/HushSwayMachineAudioProcessor.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 #include "engine/gen/GenRuntime.h"
 #include "PluginHost.h"
 #include "support/AllocationCounter.h"

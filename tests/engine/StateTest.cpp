@@ -3,7 +3,7 @@
 
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "engine/StateStream.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 #include "presets/ZelkPresets.h"
 #include "support/ParameterAccess.h"
 

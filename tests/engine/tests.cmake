@@ -2,7 +2,7 @@
 target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/StateTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BlockEdgesTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/gen/HostParametersTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/bridge/HostParametersTest.cpp)
 
 # The LV2 bundle's description, read as the build leaves it. Sanitizer builds make no bundle.
 if(TARGET HushSwayMachine_LV2 AND NOT HUSH_SANITIZE)

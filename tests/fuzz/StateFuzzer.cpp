@@ -4,7 +4,7 @@
 
 #include "FuzzProcessor.h"
 #include "engine/StateStream.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 
 #include <cmath>
 #include <cstdint>

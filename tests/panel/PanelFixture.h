@@ -4,7 +4,7 @@
 
 #include "editor/GenEditor.h"
 #include "engine/HushSwayMachineAudioProcessor.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 #include "panel/HushSwayMachineUI.h"
 
 #include <gtest/gtest.h>

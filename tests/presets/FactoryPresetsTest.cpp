@@ -2,7 +2,7 @@
 
 #include "PresetTestSupport.h"
 
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 #include "presets/PresetFile.h"
 
 using namespace hush::test;

@@ -4,7 +4,7 @@
 #include "PresetTestSupport.h"
 
 #include "editor/ZelkAudioProcessorEditor.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 #include "presets/PresetBarIcons.h"
 #include "support/AllocationCounter.h"
 #include "tests/platform/FakeSystemOpener.h"

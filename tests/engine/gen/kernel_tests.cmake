@@ -5,6 +5,7 @@ add_executable(kernel_tests
     ${CMAKE_CURRENT_LIST_DIR}/GenKernelTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GenRealtimeTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GenFormulaPinsTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenOutputPinsTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KernelTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/../../support/AllocationCounter.cpp)
 target_include_directories(kernel_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GenState.h"
+#include "engine/gen/GenState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,7 +2,7 @@
 // controls all refer to these IDs, ranges and their order, so any change here breaks existing sessions.
 
 #include "engine/HushSwayMachineAudioProcessor.h"
-#include "engine/gen/GenWrapper.h"
+#include "engine/bridge/GenWrapper.h"
 
 #include <gtest/gtest.h>
 

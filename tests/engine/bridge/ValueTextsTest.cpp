@@ -1,4 +1,4 @@
-#include "engine/gen/GenValueTexts.h"
+#include "engine/bridge/GenValueTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/gen/GenParameterNames.h"
+#include "engine/bridge/GenParameterNames.h"
 
 #include <gtest/gtest.h>
 
