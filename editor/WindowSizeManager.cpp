@@ -22,6 +22,9 @@ WindowSizeManager::WindowSizeManager (PluginWindowHandler& windowHandler)
         addAndMakeVisible (*toggle);
         toggle->setLookAndFeel (&radioLookAndFeel);
         toggle->addListener (this);
+        // Clicked, not typed at: Return and space stay with the host.
+        toggle->setWantsKeyboardFocus (false);
+        toggle->setMouseClickGrabsKeyboardFocus (false);
     }
 
     init();
