@@ -1,6 +1,8 @@
 #include "editor/WindowPlacement.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace ZelkAudio
 {
@@ -20,9 +22,10 @@ void WindowPlacement::holdPosition (juce::Component& editor)
     place (editor, false);
 }
 
-void WindowPlacement::keepOnScreen (juce::Component& editor)
+void WindowPlacement::keepOnScreen (juce::Component& editor, std::function<void()> frameFound)
 {
     stopTimer();
+    frameFoundCallback = std::move (frameFound);
 
     if (place (editor, true) != Outcome::notManagedYet)
         return;
@@ -36,21 +39,62 @@ void WindowPlacement::timerCallback()
 {
     if (editorAwaitingFrame == nullptr || --checksLeft < 0
         || place (*editorAwaitingFrame, true) != Outcome::notManagedYet)
+    {
         stopTimer();
+        frameFoundCallback = {};
+    }
 }
 
 juce::Point<int> WindowPlacement::toolkitPositionFor (const WindowFrames::Placement& placement,
                                                       juce::Rectangle<int> usableArea, juce::Point<int> toolkitFrame)
 {
-    auto frame = juce::Rectangle<int>::leftTopRightBottom (placement.frameOrigin.x, placement.frameOrigin.y,
-                                                           placement.window.getRight(),
-                                                           placement.window.getBottom());
+    auto frame = placement.frameArea();
+    // Requests name the frame's origin, wherever its outline begins.
+    const auto outlineToOrigin = placement.frameOrigin - frame.getPosition();
 
     // A frame larger than the area keeps its top left inside, where the title bar and the close button are.
     if (! usableArea.isEmpty())
         frame = frame.constrainedWithin (usableArea);
 
-    return frame.getPosition() + toolkitFrame;
+    return frame.getPosition() + outlineToOrigin + toolkitFrame;
+}
+
+namespace
+{
+    juce::BorderSize<int> marginsBetween (juce::Rectangle<int> outer, juce::Rectangle<int> inner)
+    {
+        return { inner.getY() - outer.getY(), inner.getX() - outer.getX(), outer.getBottom() - inner.getBottom(),
+                 outer.getRight() - inner.getRight() };
+    }
+}
+
+juce::BorderSize<int> WindowPlacement::decorationsAround (juce::Component& editor)
+{
+    auto* window = editor.getTopLevelComponent();
+
+    if (window == nullptr || window == &editor)
+        return {};
+
+    auto around = marginsBetween (window->getScreenBounds(), editor.getScreenBounds());
+    auto* peer = window->isOnDesktop() ? window->getPeer() : nullptr;
+
+    if (peer == nullptr)
+        return around;
+
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    std::optional<juce::BorderSize<int>> frame;
+
+    if (frames != nullptr)
+        if (const auto placement = frames->find (peer->getNativeHandle()))
+            frame = marginsBetween (displays.physicalToLogical (placement->frameArea()),
+                                    displays.physicalToLogical (placement->window));
+
+    // A window manager that publishes its frame's extents tells the toolkit before it tells us.
+    if (! frame.has_value())
+        if (const auto known = peer->getFrameSizeIfPresent())
+            frame = *known;
+
+    return frame.has_value() ? around.addedTo (*frame) : around;
 }
 
 WindowPlacement::Outcome WindowPlacement::place (juce::Component& editor, bool withinScreen)
@@ -70,6 +114,20 @@ WindowPlacement::Outcome WindowPlacement::place (juce::Component& editor, bool w
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     auto placement = frames->find (peer->getNativeHandle());
     const auto outcome = placement.has_value() ? Outcome::placed : Outcome::notManagedYet;
+
+    if (placement.has_value() && withinScreen && frameFoundCallback)
+    {
+        std::exchange (frameFoundCallback, {})();
+
+        // A size the callback set has not reached the window manager yet: its frame keeps the same margins round
+        // the size the toolkit asks for now.
+        const auto margins = marginsBetween (placement->frameArea(), placement->window);
+        const auto asked = displays.logicalToPhysical (window->getScreenBounds());
+        placement->window.setSize (asked.getWidth(), asked.getHeight());
+
+        if (! placement->frame.isEmpty())
+            placement->frame = margins.addedTo (placement->window);
+    }
 
     if (! placement.has_value())
     {
