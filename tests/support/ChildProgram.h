@@ -108,6 +108,7 @@ namespace hush::test
         }
 
         bool started() const { return pid > 0; }
+        pid_t processId() const { return pid; }
 
         /** One line of the program's output; empty at its end. */
         std::string readLine()
