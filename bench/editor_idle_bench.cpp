@@ -13,6 +13,7 @@
 // Run: editor_idle_bench [seconds per case, default 5]
 
 #include "host/PluginHost.h"
+#include "host/RealTimeFeed.h"
 #include "host/ScratchHome.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 #include "platform/WindowFrames.h"
@@ -21,7 +22,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +30,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <time.h>
 #include <unistd.h>
 
@@ -128,40 +127,6 @@ namespace
         }
 
         void closeButtonPressed() override {}
-    };
-
-    /** Silent blocks of 512 frames at 48 kHz in real time, transport stopped, as a host sends them while the
-        editor is open and nothing plays. */
-    class SilentAudio
-    {
-    public:
-        explicit SilentAudio (hush::host::PluginHost& h) : host (h)
-        {
-            thread = std::thread ([this]
-            {
-                juce::AudioBuffer<float> block (2, 512);
-                auto next = std::chrono::steady_clock::now();
-
-                while (! stop.load())
-                {
-                    block.clear();
-                    host.processBlock (block);
-                    next += std::chrono::microseconds (10667);
-                    std::this_thread::sleep_until (next);
-                }
-            });
-        }
-
-        ~SilentAudio()
-        {
-            stop = true;
-            thread.join();
-        }
-
-    private:
-        hush::host::PluginHost& host;
-        std::atomic<bool> stop { false };
-        std::thread thread;
     };
 
     // The toolkit looks up the window manager's atoms (WM_STATE, WM_CHANGE_STATE) once, when it starts, and
@@ -262,7 +227,8 @@ int main (int argc, char** argv)
         idle = measure (seconds, server);
 
         host.prepare (48000.0, 512);
-        SilentAudio audio (host);
+        // Silent blocks of 512 frames at 48 kHz, transport stopped, as a host sends them while nothing plays.
+        const hush::host::RealTimeFeed audio (host, 48000.0, 512);
         silent = measure (seconds, server);
 
         window.setMinimised (true);

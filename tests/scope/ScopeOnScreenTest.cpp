@@ -5,15 +5,14 @@
 
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "PluginHost.h"
+#include "RealTimeFeed.h"
 
 #include <gtest/gtest.h>
 
 #include "support/TolerateXErrors.h"
 
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
+#include <memory>
 
 using namespace scope_test;
 
@@ -76,41 +75,16 @@ namespace
         CountingDisplay display;
     };
 
-    /** Blocks of 10 ms at 48 kHz through the host in real time, from a thread of their own, while it lives. */
-    class AudioFeed
+    /** Blocks of 10 ms at 48 kHz of a tone at this level, in real time. */
+    std::unique_ptr<hush::host::RealTimeFeed> feedTone (hush::host::PluginHost& host, float level)
     {
-    public:
-        AudioFeed (hush::host::PluginHost& h, float level) : host (h)
+        return std::make_unique<hush::host::RealTimeFeed> (host, 48000.0, 480, [level] (juce::AudioBuffer<float>& block)
         {
-            audio = std::thread ([this, level]
-            {
-                juce::AudioBuffer<float> block (2, 480);
-                auto next = std::chrono::steady_clock::now();
-
-                while (! stop.load())
-                {
-                    for (int ch = 0; ch < 2; ++ch)
-                        for (int i = 0; i < 480; ++i)
-                            block.setSample (ch, i, level * std::sin ((float) i * 0.1f));
-
-                    host.processBlock (block);
-                    next += std::chrono::milliseconds (10);
-                    std::this_thread::sleep_until (next);
-                }
-            });
-        }
-
-        ~AudioFeed()
-        {
-            stop = true;
-            audio.join();
-        }
-
-    private:
-        hush::host::PluginHost& host;
-        std::atomic<bool> stop { false };
-        std::thread audio;
-    };
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (ch, i, level * std::sin ((float) i * 0.1f));
+        });
+    }
 
     void runFor (juce::uint32 ms)
     {
@@ -166,7 +140,7 @@ TEST (ScopeOnScreen, DrawsBothWarbleTracesInsideTheInsetsWhileAudioRuns)
     auto& display = panel.display;
 
     {
-        const AudioFeed audio (host, 0.2f);
+        const auto audio = feedTone (host, 0.2f);
 
         // A couple of sweeps' worth of refreshes; slower builds (sanitizers) get more time to reach them.
         const auto start = juce::Time::getMillisecondCounter();
@@ -232,7 +206,7 @@ TEST (ScopeOnScreen, DrawsOnlyWhatChangesAndNothingWhileNobodyCanSeeIt)
     EXPECT_LE (display.paints, paintsBefore + 2) << "a picture that does not change is not drawn again";
 
     host.prepare (48000.0, 480);
-    const AudioFeed audio (host, 0.2f);
+    const auto audio = feedTone (host, 0.2f);
     const auto paintsWhileMoving = display.paints;
     EXPECT_TRUE (runUntil ([&] { return display.paints >= paintsWhileMoving + 20; })) << "the moving picture is drawn";
 
