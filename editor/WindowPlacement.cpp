@@ -27,22 +27,37 @@ void WindowPlacement::keepOnScreen (juce::Component& editor, std::function<void(
     stopTimer();
     frameFoundCallback = std::move (frameFound);
 
-    if (place (editor, true) != Outcome::notManagedYet)
+    const auto outcome = place (editor, true);
+
+    if (outcome == Outcome::notOurWindow)
         return;
 
+    // Checked again for a while after the window manager has taken the window over: a move the toolkit asked for
+    // just before may only now have landed, on the bare window.
     editorAwaitingFrame = &editor;
-    checksLeft = 40;
+    checksLeft = outcome == Outcome::placed ? checksOnceFramed : 40;
+    framed = outcome == Outcome::placed;
     startTimer (50);
 }
 
 void WindowPlacement::timerCallback()
 {
-    if (editorAwaitingFrame == nullptr || --checksLeft < 0
-        || place (*editorAwaitingFrame, true) != Outcome::notManagedYet)
+    if (editorAwaitingFrame != nullptr && --checksLeft >= 0)
     {
-        stopTimer();
-        frameFoundCallback = {};
+        const auto outcome = place (*editorAwaitingFrame, true);
+
+        if (outcome == Outcome::placed && ! framed)
+        {
+            framed = true;
+            checksLeft = checksOnceFramed;
+        }
+
+        if (outcome != Outcome::notOurWindow)
+            return;
     }
+
+    stopTimer();
+    frameFoundCallback = {};
 }
 
 juce::Point<int> WindowPlacement::toolkitPositionFor (const WindowFrames::Placement& placement,
@@ -153,10 +168,21 @@ WindowPlacement::Outcome WindowPlacement::place (juce::Component& editor, bool w
     const juce::Point<int> toolkitFrame ((int) std::lround (known.getLeft() * scale),
                                          (int) std::lround (known.getTop() * scale));
 
-    const auto position = displays.physicalToLogical (toolkitPositionFor (*placement, usable, toolkitFrame));
+    const auto requested = toolkitPositionFor (*placement, usable, toolkitFrame);
+    const auto position = displays.physicalToLogical (requested);
 
     if (position != window->getScreenPosition())
+    {
         window->setTopLeftPosition (position);
+    }
+    else if (withinScreen && outcome == Outcome::placed && placement->frameOrigin != requested - toolkitFrame)
+    {
+        // The toolkit believes its window stands there, but the frame does not: a move asked for before the
+        // window manager took the window over was applied to the bare window, the frame then put round it. The
+        // toolkit only asks again for a position that differs from the one it has.
+        window->setTopLeftPosition (position + juce::Point<int> (0, 1));
+        window->setTopLeftPosition (position);
+    }
 
     return outcome;
 }

@@ -25,8 +25,9 @@ public:
     void holdPosition (juce::Component& editor);
     /** Moves the window, when it or its frame reaches past the usable area of its screen, back inside it. A
         window the window manager has not taken over yet is checked again once it has (for up to two seconds),
-        since only then is its frame known. frameFound, when given, runs as soon as the frame is known and before
-        the window is placed, so that a size that depends on the frame can be settled first. */
+        since only then is its frame known, and for half a second more. frameFound, when given, runs as soon as
+        the frame is known and before the window is placed, so that a size that depends on the frame can be
+        settled first. */
     void keepOnScreen (juce::Component& editor, std::function<void()> frameFound = {});
 
     /** What surrounds the editor up to the outer edge of its window's frame, in the editor's screen units: the
@@ -48,9 +49,12 @@ private:
     void timerCallback() override;
 
     std::unique_ptr<WindowFrames> frames;
+    static constexpr int checksOnceFramed = 10;
+
     juce::Component::SafePointer<juce::Component> editorAwaitingFrame;
     std::function<void()> frameFoundCallback;
     int checksLeft = 0;
+    bool framed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WindowPlacement)
 };

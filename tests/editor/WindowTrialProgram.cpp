@@ -7,9 +7,9 @@
 // (the frame margins are how far the window manager's frame reaches left of and above the window). Exits with 2
 // when no window manager takes the window over or it does not settle. Used by WindowUnderWindowManagerTest.
 //
-// With --stored, the editor opens with that size remembered; the trial then prints, after the step "opened", the
-// usable area of the screen, the frame's and the editor's screen areas, and the size the bounds file holds once a
-// save has had its time, and ends:
+// With --stored, the editor opens with that size remembered; the trial lets it settle, then prints, after the step
+// "opened", the usable area of the screen, the frame's and the editor's screen areas, and the size the bounds file
+// holds, and ends:
 //
 //     SCREEN <x> <y> <width> <height>
 //     FRAME <x> <y> <width> <height>
@@ -134,8 +134,6 @@ namespace
         printArea ("FRAME", placement->frameArea());
         printArea ("EDITOR", displays.logicalToPhysical (editor.getScreenBounds()));
 
-        // The save countdown after the last resize, and the worker's write.
-        dispatchFor (1500);
         const auto fields = juce::StringArray::fromTokens (
             ZelkAudioProcessorEditor::getWindowSettingsFile().loadFileAsString(), " ", "");
         std::cout << "STORED " << fields[2] << ' ' << fields[3] << std::endl;
@@ -151,13 +149,17 @@ namespace
         if (editor.getPluginWindowHandler() == nullptr)
             throw TrialFailed { "the editor made no window handler" };
 
-        trial.report ("opened");
-
         if (storedSize.has_value())
         {
+            // Past the time the handler gives the window manager to frame the window, and the save countdown:
+            // on a busy machine the window may stand still for a while before its frame is known.
+            dispatchFor (2500);
+            trial.report ("opened");
             reportWholeWindow (editor, window);
             return;
         }
+
+        trial.report ("opened");
 
         editor.showWindowSizePage();
         auto* page = editor.getWindowSizePage();
