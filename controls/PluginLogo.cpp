@@ -142,13 +142,26 @@ juce::File PluginLogo::getManualFile() const
 
 juce::Result PluginLogo::openManual()
 {
+    const auto result = writeAndOpenManual();
+
+    // Both callers are clicks with nowhere to show an error: without a desktop opener (a bare window manager, a
+    // container) the user would otherwise see nothing happen and find nothing to explain it.
+    if (result.failed())
+        juce::Logger::writeToLog ("Manual not opened: " + result.getErrorMessage());
+
+    return result;
+}
+
+juce::Result PluginLogo::writeAndOpenManual()
+{
     if (manualData == nullptr || manualDataSize <= 0)
         return juce::Result::ok();
 
     const auto target = getManualFile();
 
     if (const auto folder = target.getParentDirectory().createDirectory(); folder.failed())
-        return folder;
+        return juce::Result::fail ("Could not create " + target.getParentDirectory().getFullPathName() + ": "
+                                   + folder.getErrorMessage());
 
     // Written beside the target and moved over it only once complete, so an old copy is never appended to and a
     // failed write leaves the previous manual as it was.
@@ -161,7 +174,7 @@ juce::Result PluginLogo::openManual()
         return juce::Result::fail ("Could not replace " + target.getFullPathName());
 
     if (systemOpener == nullptr || ! systemOpener->openFile (target))
-        return juce::Result::fail ("Could not open " + target.getFullPathName());
+        return juce::Result::fail ("Could not hand " + target.getFullPathName() + " to the desktop to open");
 
     return juce::Result::ok();
 }

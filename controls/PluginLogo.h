@@ -36,7 +36,7 @@ public:
 
     /** Writes the manual to <user application data>/companyName/productName/Manual.pdf, replacing any earlier copy
         in one step, and hands it to the desktop. Does nothing without manual data; a file that cannot be written
-        is reported and neither replaced nor opened. */
+        is neither replaced nor opened. A failure is returned and written to the log with the file it concerns. */
     juce::Result openManual();
 
     /** Hands a web link to the desktop through the same opener as the manual. False when it was not handed over. */
@@ -74,6 +74,8 @@ public:
     std::atomic<bool> hovered { false };
 
 private:
+    juce::Result writeAndOpenManual();
+
     std::unique_ptr<juce::Drawable> drawables[3];
     juce::Rectangle<float> drawArea;
     std::unique_ptr<ZelkAudio::SystemOpener> systemOpener;

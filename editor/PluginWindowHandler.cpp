@@ -2,7 +2,9 @@
 
 #include "editor/WindowSettingsFile.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace ZelkAudio
 {
@@ -65,8 +67,7 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
         if (settingsFile.getFullPathName().isNotEmpty())
             settingsFile.create();
 
-        holdWindowPosition();
-        editor->setBounds (editor->getX(), editor->getY(), baseWidth, baseHeight);
+        applySize (baseWidth, baseHeight);
         saveBoundsNow();
     }
     else
@@ -92,17 +93,12 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
             return value < lowest ? lowest : (value > highest ? highest : value);
         };
 
-        // A size remembered on a larger screen, or a hostile file, must not open the window past the screen.
-        const auto usable = usableScreenArea (editor);
-        const double fitWidth = usable.isEmpty() ? maxWidth : juce::jmax (minWidth, juce::jmin (maxWidth, (double) usable.getWidth()));
-        const double fitHeight = usable.isEmpty() ? maxHeight : juce::jmax (minHeight, juce::jmin (maxHeight, (double) usable.getHeight()));
-
-        startWidth = (int) clamp (w, minWidth, fitWidth);
-        startHeight = (int) clamp (h, minHeight, fitHeight);
+        startWidth = (int) clamp (w, minWidth, maxWidth);
+        startHeight = (int) clamp (h, minHeight, maxHeight);
     }
 
-    holdWindowPosition();
-    editor->setBounds (editor->getX(), editor->getY(), startWidth, startHeight);
+    // A size remembered on a larger screen, or a hostile file, must not open the window past this screen.
+    applySize (startWidth, startHeight);
 
     juce::WeakReference<PluginWindowHandler> weakThis (this);
 
@@ -113,11 +109,16 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
         if (handler == nullptr || handler->editor == nullptr)
             return;
 
-        // Hosts may have changed the size while the window was being put on screen.
-        handler->holdWindowPosition();
-        handler->editor->setBounds (handler->editor->getX(), handler->editor->getY(), startWidth, startHeight);
-        // A size remembered on this screen can still reach past it from where the window opened.
-        handler->placement.keepOnScreen (*handler->editor);
+        // Hosts may have changed the size while the window was being put on screen, which also tells more of
+        // the room the screen leaves.
+        handler->applySize (startWidth, startHeight);
+        // A size remembered on this screen can still reach past it from where the window opened. The window
+        // manager's frame, known only once it has taken the window over, may leave less room still.
+        handler->placement.keepOnScreen (*handler->editor, [handler]
+        {
+            if (handler->editor->getWidth() == handler->givenSize.x && handler->editor->getHeight() == handler->givenSize.y)
+                handler->applySize (handler->askedSize.x, handler->askedSize.y);
+        });
         juce::Process::makeForegroundProcess();
 
         if (handler->isBoundsFileWritable())
@@ -138,6 +139,64 @@ void PluginWindowHandler::holdWindowPosition()
 {
     if (editor != nullptr)
         placement.holdPosition (*editor);
+}
+
+void PluginWindowHandler::applySize (int width, int height)
+{
+    if (editor == nullptr)
+        return;
+
+    const juce::ScopedLock sl (boundsLock);
+    const auto size = sizeThatFits (width, height, roomForEditor());
+    askedSize = { width, height };
+    givenSize = size;
+    holdWindowPosition();
+    editor->setBounds (editor->getX(), editor->getY(), size.x, size.y);
+}
+
+juce::Point<int> PluginWindowHandler::sizeThatFits (int width, int height, juce::Point<int> room) const
+{
+    if (room.x <= 0 && room.y <= 0)
+        return { width, height };
+
+    if (width <= room.x && height <= room.y)
+        return { width, height };
+
+    // Whole pixels of a scale that may land a hair below an exact pixel count.
+    const auto pixels = [] (double length) { return (int) std::floor (length + 1.0e-6); };
+
+    if (keepAspect && baseWidth > 0 && baseHeight > 0)
+    {
+        const auto scale = juce::jmax (minScale, std::min ({ (double) room.x / baseWidth, (double) room.y / baseHeight,
+                                                             (double) width / baseWidth, (double) height / baseHeight }));
+        return { pixels (baseWidth * scale), pixels (baseHeight * scale) };
+    }
+
+    const auto factor = juce::jmin ((double) room.x / juce::jmax (1, width), (double) room.y / juce::jmax (1, height));
+    return { pixels (juce::jmax (minScale * baseWidth, width * factor)),
+             pixels (juce::jmax (minScale * baseHeight, height * factor)) };
+}
+
+juce::Point<int> PluginWindowHandler::roomForEditor()
+{
+    const auto usable = usableScreenArea (editor);
+
+    if (usable.isEmpty() || editor == nullptr)
+        return {};
+
+    const auto decorations = placement.decorationsAround (*editor);
+    return { usable.getWidth() - decorations.getLeftAndRight(), usable.getHeight() - decorations.getTopAndBottom() };
+}
+
+juce::Rectangle<int> PluginWindowHandler::boundsToRemember() const
+{
+    auto bounds = screenBoundsOf (editor);
+
+    // A size shrunk to fit this screen is not the one chosen: the chosen one is kept for a screen that shows it.
+    if (editor != nullptr && editor->getWidth() == givenSize.x && editor->getHeight() == givenSize.y)
+        bounds.setSize (askedSize.x, askedSize.y);
+
+    return bounds;
 }
 
 std::string PluginWindowHandler::readSettingsText (const juce::File& file)
@@ -172,7 +231,7 @@ void PluginWindowHandler::saveBoundsNow()
 
     {
         const juce::ScopedLock sl (boundsLock);
-        bounds = screenBoundsOf (editor);
+        bounds = boundsToRemember();
     }
 
     const juce::ScopedLock sl (fileLock);
@@ -265,7 +324,7 @@ void PluginWindowHandler::timerCallback()
 
     {
         const juce::SpinLock::ScopedLockType pl (pendingLock);
-        pendingBounds = screenBoundsOf (editor);
+        pendingBounds = boundsToRemember();
     }
 
     wakeUp.signal();

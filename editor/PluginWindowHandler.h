@@ -41,6 +41,15 @@ public:
     /** Call before the editor changes size: the window that holds it stays where it is. */
     void holdWindowPosition();
 
+    /** Gives the editor this size, or, when its window (title bar and frame included) would reach past the usable
+        area of its screen, the size sizeThatFits finds. While the editor keeps the size it was given, the size
+        asked for is the one saved, so a larger screen shows it whole again. */
+    void applySize (int width, int height);
+    /** width x height when it fits into room (the space the screen leaves for the editor itself), else the largest
+        size of the base aspect (of the size's own aspect without keepAspect) that fits, but never less than the
+        smallest size. An empty room fits anything. */
+    juce::Point<int> sizeThatFits (int width, int height, juce::Point<int> room) const;
+
     /** A settings file's text; empty when it is missing, unreadable or not a text of numbers and separators. */
     static std::string readSettingsText (const juce::File& file);
     /** Reads a typed percentage the way C's atoi does: optional sign, digits, 0 when there are none. */
@@ -59,6 +68,8 @@ public:
 private:
     void run() override;
     void writeBounds (juce::Rectangle<int> bounds);
+    juce::Point<int> roomForEditor();
+    juce::Rectangle<int> boundsToRemember() const;
     void startWorker();
     void stopWorker();
 
@@ -69,6 +80,8 @@ private:
     std::optional<juce::Rectangle<int>> pendingBounds;
     juce::WaitableEvent wakeUp;
     WindowPlacement placement;
+    // The size last passed to applySize and the size the editor got for it; message thread only.
+    juce::Point<int> askedSize, givenSize;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginWindowHandler)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindowHandler)

@@ -1,6 +1,8 @@
 #include "editor/WindowPlacement.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace ZelkAudio
 {
@@ -20,37 +22,94 @@ void WindowPlacement::holdPosition (juce::Component& editor)
     place (editor, false);
 }
 
-void WindowPlacement::keepOnScreen (juce::Component& editor)
+void WindowPlacement::keepOnScreen (juce::Component& editor, std::function<void()> frameFound)
 {
     stopTimer();
+    frameFoundCallback = std::move (frameFound);
 
-    if (place (editor, true) != Outcome::notManagedYet)
+    const auto outcome = place (editor, true);
+
+    if (outcome == Outcome::notOurWindow)
         return;
 
+    // Checked again for a while after the window manager has taken the window over: a move the toolkit asked for
+    // just before may only now have landed, on the bare window.
     editorAwaitingFrame = &editor;
-    checksLeft = 40;
+    checksLeft = outcome == Outcome::placed ? checksOnceFramed : 40;
+    framed = outcome == Outcome::placed;
     startTimer (50);
 }
 
 void WindowPlacement::timerCallback()
 {
-    if (editorAwaitingFrame == nullptr || --checksLeft < 0
-        || place (*editorAwaitingFrame, true) != Outcome::notManagedYet)
-        stopTimer();
+    if (editorAwaitingFrame != nullptr && --checksLeft >= 0)
+    {
+        const auto outcome = place (*editorAwaitingFrame, true);
+
+        if (outcome == Outcome::placed && ! framed)
+        {
+            framed = true;
+            checksLeft = checksOnceFramed;
+        }
+
+        if (outcome != Outcome::notOurWindow)
+            return;
+    }
+
+    stopTimer();
+    frameFoundCallback = {};
 }
 
 juce::Point<int> WindowPlacement::toolkitPositionFor (const WindowFrames::Placement& placement,
                                                       juce::Rectangle<int> usableArea, juce::Point<int> toolkitFrame)
 {
-    auto frame = juce::Rectangle<int>::leftTopRightBottom (placement.frameOrigin.x, placement.frameOrigin.y,
-                                                           placement.window.getRight(),
-                                                           placement.window.getBottom());
+    auto frame = placement.frameArea();
+    // Requests name the frame's origin, wherever its outline begins.
+    const auto outlineToOrigin = placement.frameOrigin - frame.getPosition();
 
     // A frame larger than the area keeps its top left inside, where the title bar and the close button are.
     if (! usableArea.isEmpty())
         frame = frame.constrainedWithin (usableArea);
 
-    return frame.getPosition() + toolkitFrame;
+    return frame.getPosition() + outlineToOrigin + toolkitFrame;
+}
+
+namespace
+{
+    juce::BorderSize<int> marginsBetween (juce::Rectangle<int> outer, juce::Rectangle<int> inner)
+    {
+        return { inner.getY() - outer.getY(), inner.getX() - outer.getX(), outer.getBottom() - inner.getBottom(),
+                 outer.getRight() - inner.getRight() };
+    }
+}
+
+juce::BorderSize<int> WindowPlacement::decorationsAround (juce::Component& editor)
+{
+    auto* window = editor.getTopLevelComponent();
+
+    if (window == nullptr || window == &editor)
+        return {};
+
+    auto around = marginsBetween (window->getScreenBounds(), editor.getScreenBounds());
+    auto* peer = window->isOnDesktop() ? window->getPeer() : nullptr;
+
+    if (peer == nullptr)
+        return around;
+
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    std::optional<juce::BorderSize<int>> frame;
+
+    if (frames != nullptr)
+        if (const auto placement = frames->find (peer->getNativeHandle()))
+            frame = marginsBetween (displays.physicalToLogical (placement->frameArea()),
+                                    displays.physicalToLogical (placement->window));
+
+    // A window manager that publishes its frame's extents tells the toolkit before it tells us.
+    if (! frame.has_value())
+        if (const auto known = peer->getFrameSizeIfPresent())
+            frame = *known;
+
+    return frame.has_value() ? around.addedTo (*frame) : around;
 }
 
 WindowPlacement::Outcome WindowPlacement::place (juce::Component& editor, bool withinScreen)
@@ -70,6 +129,20 @@ WindowPlacement::Outcome WindowPlacement::place (juce::Component& editor, bool w
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     auto placement = frames->find (peer->getNativeHandle());
     const auto outcome = placement.has_value() ? Outcome::placed : Outcome::notManagedYet;
+
+    if (placement.has_value() && withinScreen && frameFoundCallback)
+    {
+        std::exchange (frameFoundCallback, {})();
+
+        // A size the callback set has not reached the window manager yet: its frame keeps the same margins round
+        // the size the toolkit asks for now.
+        const auto margins = marginsBetween (placement->frameArea(), placement->window);
+        const auto asked = displays.logicalToPhysical (window->getScreenBounds());
+        placement->window.setSize (asked.getWidth(), asked.getHeight());
+
+        if (! placement->frame.isEmpty())
+            placement->frame = margins.addedTo (placement->window);
+    }
 
     if (! placement.has_value())
     {
@@ -95,10 +168,21 @@ WindowPlacement::Outcome WindowPlacement::place (juce::Component& editor, bool w
     const juce::Point<int> toolkitFrame ((int) std::lround (known.getLeft() * scale),
                                          (int) std::lround (known.getTop() * scale));
 
-    const auto position = displays.physicalToLogical (toolkitPositionFor (*placement, usable, toolkitFrame));
+    const auto requested = toolkitPositionFor (*placement, usable, toolkitFrame);
+    const auto position = displays.physicalToLogical (requested);
 
     if (position != window->getScreenPosition())
+    {
         window->setTopLeftPosition (position);
+    }
+    else if (withinScreen && outcome == Outcome::placed && placement->frameOrigin != requested - toolkitFrame)
+    {
+        // The toolkit believes its window stands there, but the frame does not: a move asked for before the
+        // window manager took the window over was applied to the bare window, the frame then put round it. The
+        // toolkit only asks again for a position that differs from the one it has.
+        window->setTopLeftPosition (position + juce::Point<int> (0, 1));
+        window->setTopLeftPosition (position);
+    }
 
     return outcome;
 }

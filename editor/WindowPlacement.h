@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace ZelkAudio
@@ -24,8 +25,15 @@ public:
     void holdPosition (juce::Component& editor);
     /** Moves the window, when it or its frame reaches past the usable area of its screen, back inside it. A
         window the window manager has not taken over yet is checked again once it has (for up to two seconds),
-        since only then is its frame known. */
-    void keepOnScreen (juce::Component& editor);
+        since only then is its frame known, and for half a second more. frameFound, when given, runs as soon as
+        the frame is known and before the window is placed, so that a size that depends on the frame can be
+        settled first. */
+    void keepOnScreen (juce::Component& editor, std::function<void()> frameFound = {});
+
+    /** What surrounds the editor up to the outer edge of its window's frame, in the editor's screen units: the
+        toolkit window's title bar and borders around its content, and the window manager's frame when it is
+        known. Nothing for an editor that is its own top level (a host's window holds it). */
+    juce::BorderSize<int> decorationsAround (juce::Component& editor);
 
     /** The position, in physical pixels, to give the toolkit's window so that its frame stays where it stands, or
         moves the least that brings the frame and the window into usableArea (ignored when empty). toolkitFrame is
@@ -41,8 +49,12 @@ private:
     void timerCallback() override;
 
     std::unique_ptr<WindowFrames> frames;
+    static constexpr int checksOnceFramed = 10;
+
     juce::Component::SafePointer<juce::Component> editorAwaitingFrame;
+    std::function<void()> frameFoundCallback;
     int checksLeft = 0;
+    bool framed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WindowPlacement)
 };

@@ -22,6 +22,9 @@ WindowSizeManager::WindowSizeManager (PluginWindowHandler& windowHandler)
         addAndMakeVisible (*toggle);
         toggle->setLookAndFeel (&radioLookAndFeel);
         toggle->addListener (this);
+        // Clicked, not typed at: Return and space stay with the host.
+        toggle->setWantsKeyboardFocus (false);
+        toggle->setMouseClickGrabsKeyboardFocus (false);
     }
 
     init();
@@ -185,13 +188,9 @@ void WindowSizeManager::applySizeFromComboBox()
 
     if (handler != nullptr)
     {
-        if (auto* editor = handler->editor)
-        {
-            const juce::ScopedLock sl (handler->boundsLock);
-            handler->holdWindowPosition();
-            editor->setBounds (editor->getX(), editor->getY(), (int) (handler->baseWidth * (percent / 100.0)),
-                               (int) (handler->baseHeight * (percent / 100.0)));
-        }
+        if (handler->editor != nullptr)
+            handler->applySize ((int) (handler->baseWidth * (percent / 100.0)),
+                                (int) (handler->baseHeight * (percent / 100.0)));
 
         // Resizing the editor may have closed the page that holds this panel.
         if (handler != nullptr)

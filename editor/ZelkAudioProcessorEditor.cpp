@@ -73,10 +73,15 @@ ZelkAudioProcessorEditor::ZelkAudioProcessorEditor (ZelkAudioProcessor& processo
         auto button = std::make_unique<juce::TextButton> ("Window Size");
         button->setTooltip ("How the window gets its size when it opens");
         button->onClick = [this] { showWindowSizePage(); };
+        button->setWantsKeyboardFocus (false);
+        button->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (*button);
         windowSizeButton = std::move (button);
     }
 
+    // The focus taken on opening is the editor's own, not its first focusable child's (a preset arrow would take
+    // Return), so keys it does not use go on to the host.
+    setWantsKeyboardFocus (true);
     setSize (800, 500);
 
     visualiserFramerate = std::make_unique<VisualiserFramerate> ([this]

@@ -13,6 +13,9 @@ namespace ZelkAudio::PluginNotifications
           downImage (makeNotificationArt (down))
     {
         setButtonText (name);
+        // Clicked, not typed at: Return and space stay with the host.
+        setWantsKeyboardFocus (false);
+        setMouseClickGrabsKeyboardFocus (false);
     }
 
     void NotificationImageButton::resized()

@@ -22,6 +22,16 @@ namespace ZelkAudio
             juce::Rectangle<int> window;
             /** The position a request must name for the window manager to leave the frame where it is. */
             juce::Point<int> frameOrigin;
+            /** The frame's whole area, the window included; empty when only its origin is known. */
+            juce::Rectangle<int> frame {};
+
+            /** The frame's area, or, when only its origin is known, from there to the window's bottom right. */
+            juce::Rectangle<int> frameArea() const
+            {
+                return ! frame.isEmpty() ? frame
+                                         : juce::Rectangle<int>::leftTopRightBottom (frameOrigin.x, frameOrigin.y,
+                                                                                     window.getRight(), window.getBottom());
+            }
         };
 
         virtual ~WindowFrames() = default;

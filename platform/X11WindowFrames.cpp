@@ -173,12 +173,15 @@ std::optional<WindowFrames::Placement> X11WindowFrames::find (void* nativeWindow
     // A window manager that publishes its frame's extents reads requests against them.
     if (const auto extents = readProperty (x, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4))
     {
-        const auto left = (int) (*extents)[0], top = (int) (*extents)[2];
+        const auto left = (int) (*extents)[0], right = (int) (*extents)[1];
+        const auto top = (int) (*extents)[2], bottom = (int) (*extents)[3];
 
-        if (left < 0 || top < 0 || left > largestFrameMargin || top > largestFrameMargin)
-            return {};
+        for (const auto margin : { left, right, top, bottom })
+            if (margin < 0 || margin > largestFrameMargin)
+                return {};
 
         placement.frameOrigin = area->getPosition() - juce::Point<int> (left, top);
+        placement.frame = juce::BorderSize<int> (top, left, bottom, right).addedTo (*area);
         return trap.anyError() ? std::nullopt : std::optional<Placement> (placement);
     }
 
@@ -191,6 +194,7 @@ std::optional<WindowFrames::Placement> X11WindowFrames::find (void* nativeWindow
         return {};
 
     placement.frameOrigin = frame->getPosition();
+    placement.frame = *frame;
     return placement;
 }
 

@@ -1,5 +1,10 @@
 #include "XdgOpener.h"
 
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ZelkAudio
 {
     std::unique_ptr<SystemOpener> SystemOpener::createDefault()
@@ -61,9 +66,49 @@ namespace ZelkAudio
         return launch (folder.getFullPathName());
     }
 
+    bool XdgOpener::isLauncherInstalled() const
+    {
+        const auto isProgram = [] (const std::string& path)
+        {
+            struct stat status {};
+            return ::stat (path.c_str(), &status) == 0 && S_ISREG (status.st_mode) && ::access (path.c_str(), X_OK) == 0;
+        };
+
+        const auto name = launcher.toStdString();
+
+        if (name.empty())
+            return false;
+
+        if (name.find ('/') != std::string::npos)
+            return isProgram (name);
+
+        // The search execvp makes; the folders are only handed back to the system, never made into strings here.
+        const char* path = std::getenv ("PATH");
+        const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+
+        for (size_t start = 0;;)
+        {
+            const auto end = folders.find (':', start);
+            const auto folder = folders.substr (start, end == std::string::npos ? std::string::npos : end - start);
+
+            if (isProgram ((folder.empty() ? std::string (".") : folder) + "/" + name))
+                return true;
+
+            if (end == std::string::npos)
+                return false;
+
+            start = end + 1;
+        }
+    }
+
     bool XdgOpener::launch (const juce::String& argument)
     {
         forgetFinishedLaunches();
+
+        // The child process looks for the launcher only after it has been started, so a desktop without one would
+        // otherwise count as opened.
+        if (! isLauncherInstalled())
+            return false;
 
         auto process = std::make_unique<juce::ChildProcess>();
 

@@ -21,6 +21,8 @@ namespace ZelkAudio
         static bool isOpenableLink (const juce::String& link);
 
     private:
+        // True when the launcher is an executable file: at its path, or in a folder of PATH for a bare name.
+        bool isLauncherInstalled() const;
         bool launch (const juce::String& argument);
         void forgetFinishedLaunches();
 

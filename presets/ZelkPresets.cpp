@@ -366,7 +366,10 @@ namespace ZelkPresetMenu
             systemOpener = ZelkAudio::SystemOpener::createDefault();
 
         presetsFolder.createDirectory();
-        systemOpener->revealFolder (presetsFolder);
+
+        // The button has nowhere to show an error; without a desktop opener the click would do nothing unexplained.
+        if (! systemOpener->revealFolder (presetsFolder))
+            juce::Logger::writeToLog ("Presets: could not show the folder " + presetsFolder.getFullPathName());
     }
 
     //==============================================================================

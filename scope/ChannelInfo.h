@@ -80,6 +80,9 @@ namespace ZelkAudio::Oscilloscope
         /** Clears an area of the render image; an empty area clears the whole plot. */
         void clearArea (juce::Rectangle<int> area);
         void drawBaseLine (Channel& channel);
+        /** Counts the changes of the render image (drawing, clearing, a new image), so the display repaints only
+            when there is something new to show. Read under imageLock. */
+        juce::uint32 getPictureChanges() const noexcept { return pictureChanges; }
 
         //==============================================================================
         Processor& owner;
@@ -155,6 +158,8 @@ namespace ZelkAudio::Oscilloscope
         bool rateChangePending = false;
         // Samples a pass has copied out of the rings, drawn after bufferLock is released.
         juce::AudioBuffer<float> passSamples;
+        // Bumped under imageLock by everything that changes the render image.
+        juce::uint32 pictureChanges = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChannelInfo)
     };

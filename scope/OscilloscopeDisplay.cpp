@@ -176,11 +176,49 @@ namespace ZelkAudio::Oscilloscope
     {
         ++refreshCount;
 
+        // Nobody sees it: no pass and no drawing until it is back (the rings catch up then).
+        if (! isOnScreen())
+            return;
+
         if (! fpsLimiter.shouldProcess (juce::Time::getMillisecondCounterHiRes()))
             return;
 
         channelInfo->process (passTiming);
-        repaint();
+
+        // Only what changed: the still layers need composing again rarely, the traces only when a pass drew or
+        // the picture scrolled; an idle scope costs no drawing at all.
+        if (! (currentLayerSources() == composedFrom) || ! frame.isValid())
+            repaint();
+        else if (! (currentPicture() == shownPicture))
+            repaint (getTraceBounds());
+    }
+
+    bool Display::isOnScreen()
+    {
+        // Whether the window is minimised is a round trip to the window system: asked a few times a second, not
+        // at every refresh.
+        constexpr juce::uint32 checkIntervalMs = 250;
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (! onScreenCheckedAt.has_value() || now - *onScreenCheckedAt >= checkIntervalMs)
+        {
+            onScreen = isShowing();
+            onScreenCheckedAt = now;
+        }
+
+        return onScreen;
+    }
+
+    bool Display::PictureState::operator== (const PictureState& other) const noexcept
+    {
+        return changes == other.changes && sweepRemainder == other.sweepRemainder
+            && displayMode == other.displayMode;
+    }
+
+    Display::PictureState Display::currentPicture() const
+    {
+        const juce::ScopedLock il (channelInfo->imageLock);
+        return { channelInfo->getPictureChanges(), channelInfo->sweepRemainder, channelInfo->displayMode.load() };
     }
 
     void Display::paint (juce::Graphics& g)
@@ -259,6 +297,7 @@ namespace ZelkAudio::Oscilloscope
 
     void Display::composeFrame()
     {
+        shownPicture = currentPicture();
         const auto sources = currentLayerSources();
         const auto traceBounds = sources.traceBounds;
 

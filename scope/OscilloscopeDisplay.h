@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ZelkAudio::Oscilloscope
 {
@@ -35,7 +36,8 @@ namespace ZelkAudio::Oscilloscope
         void paint (juce::Graphics& g) override;
         void resized() override;
 
-        /** The refresh callback: one pass, then a repaint. */
+        /** The refresh callback: one pass, then a repaint of what changed. Does nothing while the display is not
+            on screen (hidden, or in a hidden or minimised window). */
         void onVBlank();
         /** Switches every channel between the waveform and level bars, and restarts the picture. */
         void setAbsWaveform (bool on);
@@ -92,7 +94,19 @@ namespace ZelkAudio::Oscilloscope
             bool operator== (const LayerSources& other) const noexcept;
         };
 
+        /** What the traces show: any change in it needs a repaint. */
+        struct PictureState
+        {
+            juce::uint32 changes = 0;
+            float sweepRemainder = -1.0f;
+            int displayMode = -1;
+
+            bool operator== (const PictureState& other) const noexcept;
+        };
+
         void chooseMode (int index);
+        bool isOnScreen();
+        PictureState currentPicture() const;
         LayerSources currentLayerSources() const;
         void composeStillLayers (const LayerSources& sources);
         void composeFrame();
@@ -109,6 +123,9 @@ namespace ZelkAudio::Oscilloscope
         juce::Image frame;
         LayerSources composedFrom;
         bool lastFrameScaled = false;
+        PictureState shownPicture;
+        bool onScreen = false;
+        std::optional<juce::uint32> onScreenCheckedAt;
 
         int refreshCount = 0;
         // Last, so no refresh arrives while the members above are built or destroyed.

@@ -291,6 +291,7 @@ namespace ZelkAudio::Oscilloscope
                 return;
 
             juce::Graphics g (renderImage);
+            ++pictureChanges;
 
             for (int c = 0; c < channels.size(); ++c)
             {
@@ -328,6 +329,8 @@ namespace ZelkAudio::Oscilloscope
             renderImage = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
         }
 
+        ++pictureChanges;
+
         clearTraces();
     }
 
@@ -360,6 +363,7 @@ namespace ZelkAudio::Oscilloscope
         }
 
         renderImage.clear (area);
+        ++pictureChanges;
     }
 
     void ChannelInfo::drawBaseLine (Channel& channel)
@@ -371,5 +375,6 @@ namespace ZelkAudio::Oscilloscope
 
         juce::Graphics g (renderImage);
         channel.drawBaseLine (g);
+        ++pictureChanges;
     }
 }

@@ -1,5 +1,6 @@
 #include "MouseEvents.h"
 #include "tests/platform/FakeSystemOpener.h"
+#include "support/CapturingLogger.h"
 
 #include "controls/PluginLogo.h"
 
@@ -109,6 +110,45 @@ TEST_F (LogoFixture, AManualThatCannotBeWrittenIsReportedAndNotOpened)
         EXPECT_TRUE (logo.openManual().failed());
         EXPECT_TRUE (opener->openedFiles.empty());
     }
+}
+
+TEST_F (LogoFixture, AManualThatCannotBeOpenedIsReportedInTheLogWithItsPath)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> obstruct;
+        juce::File named;
+    };
+
+    const auto productFolder = companyFolder.getChildFile ("Hush - Sway Machine");
+    const Case cases[] = {
+        { "no desktop opener", [this] { opener->succeeds = false; }, logo.getManualFile() },
+        { "a file where the product folder belongs", [productFolder] { productFolder.create(); }, productFolder },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        companyFolder.deleteRecursively();
+        ASSERT_TRUE (companyFolder.createDirectory());
+        opener->succeeds = true;
+        c.obstruct();
+
+        // Through a click, as the user reaches it: the click itself has no way to show the failure.
+        CapturingLogger log;
+        logo.mouseDown (mouseEvent (logo, { 50.0f, 20.0f }, leftButton));
+        logo.mouseUp (mouseEvent (logo, { 50.0f, 20.0f }, leftButton));
+
+        ASSERT_EQ (log.messages.size(), 1) << log.messages.joinIntoString ("\n");
+        EXPECT_TRUE (log.messages[0].contains (c.named.getFullPathName())) << log.messages[0];
+    }
+
+    companyFolder.deleteRecursively();
+    opener->succeeds = true;
+    CapturingLogger quiet;
+    EXPECT_TRUE (logo.openManual().wasOk());
+    EXPECT_TRUE (quiet.messages.isEmpty()) << "a manual that opens is not reported";
 }
 
 TEST_F (LogoFixture, WithoutManualDataNothingHappens)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -52,14 +53,19 @@ namespace
 
         bool locked() const { return (permissionBits (settings) & 0222) == 0; }
 
-        // A size as the handler opens it: never past the usable area of the screen (nor below the minimum).
+        // A size as the handler opens this editor, which has no window around it: as it is when it fits the usable
+        // area of the screen, else the largest size of the base aspect within both (not below the minimum).
         static juce::Point<int> onScreen (int width, int height)
         {
-            if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-                return { juce::jmax (314, juce::jmin (width, display->userArea.getWidth())),
-                         juce::jmax (128, juce::jmin (height, display->userArea.getHeight())) };
+            const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
 
-            return { width, height };
+            if (display == nullptr || (width <= display->userArea.getWidth() && height <= display->userArea.getHeight()))
+                return { width, height };
+
+            const auto scale = juce::jmax (0.4, std::min ({ display->userArea.getWidth() / 786.0,
+                                                            display->userArea.getHeight() / 320.0,
+                                                            width / 786.0, height / 320.0 }));
+            return { (int) (786 * scale + 1.0e-6), (int) (320 * scale + 1.0e-6) };
         }
 
         juce::StringArray filesBesideTheSettings() const
@@ -160,6 +166,32 @@ TEST_F (WindowHandlerFixture, ARememberedSizeNeverOpensPastTheUsableScreen)
     open();
     EXPECT_LE (editor.getWidth(), usable.getWidth());
     EXPECT_LE (editor.getHeight(), usable.getHeight());
+    EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 786.0 / 320.0, 0.01) << editor.getBounds().toString();
+}
+
+TEST_F (WindowHandlerFixture, ASizeThatDoesNotFitShrinksToTheLargestOfTheBaseAspectThatDoes)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> asked, room, given;
+    };
+
+    const Case cases[] = {
+        { "200 % on a large screen", { 1572, 640 }, { 1916, 1051 }, { 1572, 640 } },
+        { "another aspect that fits is left alone", { 1000, 400 }, { 1916, 1051 }, { 1000, 400 } },
+        { "200 % on 1366 x 768 under twm", { 1572, 640 }, { 1362, 739 }, { 1362, 554 } },
+        { "400 % on 1920 x 1080 under twm", { 3144, 1280 }, { 1916, 1051 }, { 1916, 780 } },
+        { "too tall for a wide screen", { 1572, 640 }, { 3000, 500 }, { 1228, 500 } },
+        { "another aspect that does not fit", { 2000, 400 }, { 1362, 739 }, { 982, 400 } },
+        { "never below the smallest size", { 786, 320 }, { 200, 100 }, { 314, 128 } },
+        { "no screen known", { 3144, 1280 }, { 0, 0 }, { 3144, 1280 } },
+    };
+
+    auto& opened = open();
+
+    for (const auto& c : cases)
+        EXPECT_EQ (opened.sizeThatFits (c.asked.x, c.asked.y, c.room), c.given) << c.what;
 }
 
 TEST_F (WindowHandlerFixture, OnlyRegularFilesOfNumbersAndSeparatorsAreRead)

@@ -160,3 +160,67 @@ TEST_F (WindowPlacementFixture, ARememberedSizeThatReachesPastTheScreenOpensTheW
     handler.reset();
     documentWindow.clearContentComponent();
 }
+
+TEST_F (WindowPlacementFixture, ASizeLargerThanTheScreenOpensShrunkToItsAspectWithItsFrameOnTheScreen)
+{
+    ScopedTemporaryHome home;
+    HushSwayMachineAudioProcessor processor;
+    PlainEditor productEditor (processor);
+    juce::DocumentWindow documentWindow ("placement", juce::Colours::black, juce::DocumentWindow::closeButton);
+    documentWindow.setUsingNativeTitleBar (false);
+    documentWindow.setContentNonOwned (&productEditor, true);
+    documentWindow.setTopLeftPosition (200, 150);
+    documentWindow.setVisible (true);
+
+    const auto usable = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto settings = ZelkAudioProcessorEditor::getWindowSettingsFile();
+    settings.getParentDirectory().createDirectory();
+    const juce::String stored ("0 0 3144 1280");
+    settings.replaceWithText (stored);
+
+    // A frame of twm's kind (a title bar of 27 pixels and a border of 2 all round) that the window manager puts
+    // round the window only after a few questions, as it takes a new window over a moment after it appears.
+    // Nothing here moves the window by its frame as a window manager does: its position is where the frame starts.
+    int questions = 0;
+    const auto frameOf = [] (juce::Rectangle<int> window) { return juce::BorderSize<int> (27, 2, 2, 2).addedTo (window); };
+    const auto requestedFrameOf = [] (juce::Rectangle<int> window) { return window.withSize (window.getWidth() + 4, window.getHeight() + 29); };
+    auto handler = std::make_unique<ZelkAudio::PluginWindowHandler> (
+        productEditor, settings, 786, 320, true, true, 0.4, 4.0,
+        std::make_unique<FakeWindowFrames> ([&questions, frameOf] (juce::Rectangle<int> window) -> std::optional<Placement>
+        {
+            if (questions < 6)
+                return std::nullopt;
+
+            return Placement { window, window.getPosition() - juce::Point<int> (2, 27), frameOf (window) };
+        }, &questions));
+
+    const auto frameOnScreen = [&] { return usable.contains (requestedFrameOf (documentWindow.getScreenBounds())); };
+    ASSERT_TRUE (dispatchUntil ([&] { return questions >= 6 && frameOnScreen(); }, 5000))
+        << documentWindow.getScreenBounds().toString() << " in " << usable.toString();
+    dispatchFor (200);
+    EXPECT_TRUE (frameOnScreen()) << documentWindow.getScreenBounds().toString();
+
+    // The panel's aspect, as large as the screen allows along one side.
+    EXPECT_NEAR ((double) productEditor.getWidth() / productEditor.getHeight(), 786.0 / 320.0, 0.01)
+        << productEditor.getBounds().toString();
+    const auto frame = requestedFrameOf (documentWindow.getScreenBounds());
+    EXPECT_TRUE (frame.getWidth() >= usable.getWidth() - 3 || frame.getHeight() >= usable.getHeight() - 3)
+        << frame.toString() << " in " << usable.toString();
+
+    // The size chosen stays the one remembered, from the worker and from an immediate save alike.
+    handler->timerCallback();
+    ASSERT_TRUE (dispatchUntil ([&] { return settings.loadFileAsString() != stored; }));
+    EXPECT_TRUE (settings.loadFileAsString().endsWith (" 3144 1280")) << settings.loadFileAsString();
+    handler->applySize (2358, 960);
+    handler->saveBoundsNow();
+    EXPECT_TRUE (settings.loadFileAsString().endsWith (" 2358 960")) << settings.loadFileAsString();
+
+    // A size the user gives it afterwards is remembered as it is.
+    productEditor.setSize (900, 366);
+    handler->timerCallback();
+    EXPECT_TRUE (dispatchUntil ([&] { return settings.loadFileAsString().endsWith (" 900 366"); }))
+        << settings.loadFileAsString();
+
+    handler.reset();
+    documentWindow.clearContentComponent();
+}

@@ -122,7 +122,6 @@ TEST_F (WindowSizePanelFixture, TypedSizesAreNormalisedAndClamped)
     const Case cases[] = {
         { "175", "175%", 1375, 560 },
         { "1%5", "50%", 393, 160 },
-        { "999%", "400%", 3144, 1280 },
         { "%", "50%", 393, 160 },
     };
 
@@ -140,6 +139,14 @@ TEST_F (WindowSizePanelFixture, TypedSizesAreNormalisedAndClamped)
 
     type ("175");
     EXPECT_EQ (panel->sizeBox.getSelectedId(), 0); // no item ticked
+
+    // 400 % at most, and no larger than the screen shows with the panel's aspect; the percentage is kept.
+    type ("999%");
+    EXPECT_EQ (panel->sizeBox.getText(), "400%");
+    EXPECT_EQ (fixedSize.loadFileAsString(), "400");
+    const auto usable = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_EQ (editor->getWidth(), juce::jmin (3144, usable.getWidth()));
+    EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 786.0 / 320.0, 0.01);
 }
 
 TEST_F (WindowSizePanelFixture, AnUnlockedFileShowsDynamicWithTheRememberedPercentage)

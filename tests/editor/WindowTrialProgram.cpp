@@ -7,7 +7,16 @@
 // (the frame margins are how far the window manager's frame reaches left of and above the window). Exits with 2
 // when no window manager takes the window over or it does not settle. Used by WindowUnderWindowManagerTest.
 //
-//     hush-window-trial [--native-title-bar]
+// With --stored, the editor opens with that size remembered; the trial lets it settle, then prints, after the step
+// "opened", the usable area of the screen, the frame's and the editor's screen areas, and the size the bounds file
+// holds, and ends:
+//
+//     SCREEN <x> <y> <width> <height>
+//     FRAME <x> <y> <width> <height>
+//     EDITOR <x> <y> <width> <height>
+//     STORED <width> <height>
+//
+//     hush-window-trial [--native-title-bar] [--stored <width> <height>]
 
 #include "editor/WindowSizeManager.h"
 #include "editor/ZelkAudioProcessorEditor.h"
@@ -104,6 +113,32 @@ namespace
         std::unique_ptr<ZelkAudio::WindowFrames> frames;
     };
 
+    std::optional<juce::Point<int>> storedSize;
+
+    void printArea (const char* tag, juce::Rectangle<int> area)
+    {
+        std::cout << tag << ' ' << area.getX() << ' ' << area.getY() << ' ' << area.getWidth() << ' '
+                  << area.getHeight() << std::endl;
+    }
+
+    void reportWholeWindow (ZelkAudioProcessorEditor& editor, juce::Component& window)
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto frames = ZelkAudio::WindowFrames::createDefault();
+        const auto placement = frames->find (window.getPeer()->getNativeHandle());
+
+        if (! placement.has_value())
+            throw TrialFailed { "the window manager let the window go" };
+
+        printArea ("SCREEN", displays.logicalToPhysical (displays.getDisplayForRect (window.getScreenBounds())->userArea));
+        printArea ("FRAME", placement->frameArea());
+        printArea ("EDITOR", displays.logicalToPhysical (editor.getScreenBounds()));
+
+        const auto fields = juce::StringArray::fromTokens (
+            ZelkAudioProcessorEditor::getWindowSettingsFile().loadFileAsString(), " ", "");
+        std::cout << "STORED " << fields[2] << ' ' << fields[3] << std::endl;
+    }
+
     void run (ZelkAudioProcessorEditor& editor, juce::Component& window)
     {
         Trial trial (editor, window);
@@ -113,6 +148,16 @@ namespace
 
         if (editor.getPluginWindowHandler() == nullptr)
             throw TrialFailed { "the editor made no window handler" };
+
+        if (storedSize.has_value())
+        {
+            // Past the time the handler gives the window manager to frame the window, and the save countdown:
+            // on a busy machine the window may stand still for a while before its frame is known.
+            dispatchFor (2500);
+            trial.report ("opened");
+            reportWholeWindow (editor, window);
+            return;
+        }
 
         trial.report ("opened");
 
@@ -145,11 +190,31 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const bool nativeTitleBar = argc > 1 && std::string (argv[1]) == "--native-title-bar";
+    bool nativeTitleBar = false;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument (argv[i]);
+
+        if (argument == "--native-title-bar")
+            nativeTitleBar = true;
+        else if (argument == "--stored" && i + 2 < argc)
+        {
+            storedSize = juce::Point<int> (std::atoi (argv[i + 1]), std::atoi (argv[i + 2]));
+            i += 2;
+        }
+    }
 
     hush::test::tolerateXErrors();
     juce::ScopedJuceInitialiser_GUI gui;
     int status = 0;
+
+    if (storedSize.has_value())
+    {
+        const auto settings = ZelkAudioProcessorEditor::getWindowSettingsFile();
+        settings.getParentDirectory().createDirectory();
+        settings.replaceWithText ("0 0 " + juce::String (storedSize->x) + " " + juce::String (storedSize->y));
+    }
 
     {
         HushSwayMachineAudioProcessor processor;

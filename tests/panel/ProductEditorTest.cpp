@@ -1,14 +1,17 @@
 // The product editor: what createEditor makes, its base size, the preset bar's place in the top band, the bar
-// surviving the editor, and the window-size page opened from the maker logo.
+// surviving the editor, the window-size page opened from the maker logo, and where the keyboard goes after a click.
 
 #include "tests/editor/EditorTestSupport.h"
 
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 #include "presets/ZelkPresets.h"
+#include "support/TolerateXErrors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace hush::test;
 
@@ -120,4 +123,95 @@ TEST_F (ProductEditorFixture, TheMakerLogoOpensTheWindowSizePageAboveTheBar)
     // What a click at the bar's place reaches: the page, not the bar.
     const auto barCentre = editor->presetBar->getBounds().getCentre();
     EXPECT_EQ (editor->getComponentAt (barCentre), page);
+}
+
+namespace
+{
+    // Through the window, as the window system delivers them, so that the toolkit's own focus handling runs.
+    void clickThroughWindow (juce::Component& target, int clicks = 1)
+    {
+        auto* peer = target.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto where = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+        auto time = juce::Time::currentTimeMillis();
+        const auto send = [&] (juce::ModifierKeys mods)
+        {
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    time++);
+        };
+
+        send ({});
+
+        for (int i = 0; i < clicks; ++i)
+        {
+            send (juce::ModifierKeys::leftButtonModifier);
+            send ({});
+        }
+    }
+
+    template <typename ComponentType>
+    std::vector<ComponentType*> showingChildrenOf (juce::Component& parent)
+    {
+        std::vector<ComponentType*> found;
+
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* wanted = dynamic_cast<ComponentType*> (child); wanted != nullptr && wanted->isShowing())
+                found.push_back (wanted);
+
+            const auto below = showingChildrenOf<ComponentType> (*child);
+            found.insert (found.end(), below.begin(), below.end());
+        }
+
+        return found;
+    }
+}
+
+TEST_F (ProductEditorFixture, AClickedSwitchLeavesReturnAndSpaceToTheHostWhileNumberBoxesTakeTyping)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+
+    tolerateXErrors();
+    auto editor = open();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }));
+    ASSERT_TRUE (dispatchUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() != nullptr; }));
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), editor.get()) << "the editor itself, not a child";
+
+    const auto switches = showingChildrenOf<ZelkAudio::ThreadSafeButton> (*editor);
+    ASSERT_GE (switches.size(), 3u) << "the tone power and the two time-mode switches at least";
+
+    for (auto* control : switches)
+    {
+        SCOPED_TRACE (control->getName());
+        clickThroughWindow (*control);
+        dispatchFor (20);
+        const auto state = control->getToggleState();
+
+        for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
+            editor->getPeer()->handleKeyPress (juce::KeyPress (key));
+
+        dispatchFor (20);
+        EXPECT_EQ (control->getToggleState(), state);
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), editor.get());
+    }
+
+    // One that no cover lies over (the tone section's, while its power is off).
+    const auto numberBoxes = showingChildrenOf<ZelkAudio::SliderLabel> (*editor);
+    const auto uncovered = std::find_if (numberBoxes.begin(), numberBoxes.end(), [&] (auto* box)
+    {
+        return editor->getComponentAt (editor->getLocalPoint (box, box->getLocalBounds().getCentre())) == box;
+    });
+    ASSERT_NE (uncovered, numberBoxes.end());
+    auto* box = *uncovered;
+    clickThroughWindow (*box, 2);
+    dispatchFor (20);
+    ASSERT_TRUE (box->isBeingEdited());
+    ASSERT_NE (box->getCurrentTextEditor(), nullptr);
+    EXPECT_TRUE (box->getCurrentTextEditor()->hasKeyboardFocus (false));
+
+    editor.reset();
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 using ZelkAudio::XdgOpener;
 
 namespace
@@ -89,4 +92,38 @@ TEST_F (LauncherFixture, OnlyWebAndMailLinksAreOpened)
     EXPECT_FALSE (opener.openUrl (juce::URL ("file:///etc/passwd")));
     ASSERT_TRUE (opener.openUrl (juce::URL ("https://zelkaudio.example/news")));
     EXPECT_EQ (waitForArguments(), "https://zelkaudio.example/news\n");
+}
+
+TEST_F (LauncherFixture, NothingCountsAsOpenedWithoutALauncher)
+{
+    const auto document = workspace.getChildFile ("manual.pdf");
+    ASSERT_TRUE (document.create());
+
+    const char* previousPath = std::getenv ("PATH");
+    const std::string keptPath = previousPath != nullptr ? previousPath : "";
+    ::setenv ("PATH", (workspace.getFullPathName() + ":" + keptPath).toRawUTF8(), 1);
+
+    struct Case
+    {
+        juce::String launcher;
+        bool opens;
+    };
+
+    const Case cases[] = {
+        { "launcher", true },                                               // found on the PATH
+        { workspace.getChildFile ("missing").getFullPathName(), false },
+        { "hush-no-such-launcher", false },
+        { workspace.getFullPathName(), false },                             // a folder, not a program
+        { document.getFullPathName(), false },                              // not executable
+    };
+
+    for (const auto& c : cases)
+    {
+        XdgOpener opener (c.launcher);
+        EXPECT_EQ (opener.openFile (document), c.opens) << c.launcher;
+        EXPECT_EQ (opener.revealFolder (document), c.opens) << c.launcher;
+        EXPECT_EQ (opener.openUrl (juce::URL ("https://zelkaudio.example")), c.opens) << c.launcher;
+    }
+
+    ::setenv ("PATH", keptPath.c_str(), 1);
 }

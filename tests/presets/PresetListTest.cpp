@@ -3,6 +3,8 @@
 #include "PresetTestSupport.h"
 
 #include "support/AllocationCounter.h"
+#include "support/CapturingLogger.h"
+#include "tests/platform/FakeSystemOpener.h"
 
 #include <filesystem>
 #include <thread>
@@ -257,6 +259,19 @@ TEST_F (PresetList, ManageRevealsThePresetsFolderThroughTheDesktop)
     presets().revealPresetsFolder();
 
     EXPECT_EQ (fake->revealed, juce::Array<juce::File> ({ presetsFolder() }));
+}
+
+TEST_F (PresetList, AFolderTheDesktopCannotShowIsReportedInTheLog)
+{
+    auto opener = std::make_unique<FakeSystemOpener>();
+    opener->succeeds = false;
+    presets().setSystemOpener (std::move (opener));
+
+    CapturingLogger log;
+    presets().revealPresetsFolder();
+
+    ASSERT_EQ (log.messages.size(), 1);
+    EXPECT_TRUE (log.messages[0].contains (presetsFolder().getFullPathName())) << log.messages[0];
 }
 
 TEST_F (PresetList, TheFolderWalkIsBoundedWhateverTheLinksDo)

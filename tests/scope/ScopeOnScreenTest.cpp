@@ -5,11 +5,14 @@
 
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "PluginHost.h"
+#include "RealTimeFeed.h"
 
 #include <gtest/gtest.h>
 
 #include "support/TolerateXErrors.h"
-#include <thread>
+
+#include <functional>
+#include <memory>
 
 using namespace scope_test;
 
@@ -27,6 +30,20 @@ namespace
         image.clear (image.getBounds(), fallback);
         return image;
     }
+
+    /** The display, counting its paints. */
+    struct CountingDisplay : Display
+    {
+        using Display::Display;
+
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            Display::paint (g);
+        }
+
+        int paints = 0;
+    };
 
     /** Stands in for the main panel: owns the display, gives it the artwork, colours and insets, lays it out. */
     struct PanelStandIn : juce::Component
@@ -55,8 +72,38 @@ namespace
                 channel->lineThickness = 0.005f * (float) getHeight();
         }
 
-        Display display;
+        CountingDisplay display;
     };
+
+    /** Blocks of 10 ms at 48 kHz of a tone at this level, in real time. */
+    std::unique_ptr<hush::host::RealTimeFeed> feedTone (hush::host::PluginHost& host, float level)
+    {
+        return std::make_unique<hush::host::RealTimeFeed> (host, 48000.0, 480, [level] (juce::AudioBuffer<float>& block)
+        {
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (ch, i, level * std::sin ((float) i * 0.1f));
+        });
+    }
+
+    void runFor (juce::uint32 ms)
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+
+        while (juce::Time::getMillisecondCounter() - start < ms)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    // Generous, for slow builds (sanitizers) on a busy machine.
+    bool runUntil (const std::function<bool()>& done)
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+
+        while (! done() && juce::Time::getMillisecondCounter() - start < 15000)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        return done();
+    }
 
     int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
     {
@@ -92,32 +139,15 @@ TEST (ScopeOnScreen, DrawsBothWarbleTracesInsideTheInsetsWhileAudioRuns)
     panel.setVisible (true);
     auto& display = panel.display;
 
-    std::atomic<bool> stop { false };
-    std::thread audio ([&]
     {
-        juce::AudioBuffer<float> block (2, 480);   // 10 ms at 48 kHz, delivered in real time
-        auto next = std::chrono::steady_clock::now();
+        const auto audio = feedTone (host, 0.2f);
 
-        while (! stop.load())
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 480; ++i)
-                    block.setSample (ch, i, 0.2f * std::sin ((float) i * 0.1f));
-
-            host.processBlock (block);
-            next += std::chrono::milliseconds (10);
-            std::this_thread::sleep_until (next);
-        }
-    });
-
-    // A couple of sweeps' worth of refreshes; slower builds (sanitizers) get more time to reach them.
-    const auto start = juce::Time::getMillisecondCounter();
-    while (juce::Time::getMillisecondCounter() - start < 2500
-           || (display.getRefreshCount() < 30 && juce::Time::getMillisecondCounter() - start < 20000))
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-
-    stop = true;
-    audio.join();
+        // A couple of sweeps' worth of refreshes; slower builds (sanitizers) get more time to reach them.
+        const auto start = juce::Time::getMillisecondCounter();
+        while (juce::Time::getMillisecondCounter() - start < 2500
+               || (display.getRefreshCount() < 30 && juce::Time::getMillisecondCounter() - start < 20000))
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
 
     EXPECT_GE (display.getRefreshCount(), 30) << "refresh callbacks from the window's display";
 
@@ -148,4 +178,59 @@ TEST (ScopeOnScreen, DrawsBothWarbleTracesInsideTheInsetsWhileAudioRuns)
                 ++differing;
 
     EXPECT_EQ (differing, 0);
+}
+
+TEST (ScopeOnScreen, DrawsOnlyWhatChangesAndNothingWhileNobodyCanSeeIt)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+
+    hush::test::tolerateXErrors();
+
+    // Not prepared yet, as in a Standalone without an audio device: nothing arrives for the scope to show.
+    hush::host::PluginHost host;
+    host.playHead().bpm = 120.0;
+    host.playHead().playing = true;
+    auto& scope = dynamic_cast<HushSwayMachineAudioProcessor&> (host.processor()).oscilloscopeProcessor;
+    PanelStandIn panel (scope);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    auto& display = panel.display;
+
+    runFor (500);
+    const auto refreshesBefore = display.getRefreshCount();
+    const auto paintsBefore = display.paints;
+    ASSERT_TRUE (runUntil ([&] { return display.getRefreshCount() >= refreshesBefore + 40; }))
+        << "refresh callbacks from the window's display";
+    // A late start-up notification (the time window's) may still restart the picture once.
+    EXPECT_LE (display.paints, paintsBefore + 2) << "a picture that does not change is not drawn again";
+
+    host.prepare (48000.0, 480);
+    const auto audio = feedTone (host, 0.2f);
+    const auto paintsWhileMoving = display.paints;
+    EXPECT_TRUE (runUntil ([&] { return display.paints >= paintsWhileMoving + 20; })) << "the moving picture is drawn";
+
+    // Hidden by its owner, then in a hidden window: no pass runs (the pass clock stands still) and nothing is
+    // drawn, while the refresh callbacks keep arriving. Shown again, the passes resume.
+    const std::function<void (bool)> hiders[] = {
+        [&] (bool hide) { display.setVisible (! hide); },
+        [&] (bool hide) { panel.setVisible (! hide); },
+    };
+
+    for (const auto& hide : hiders)
+    {
+        hide (true);
+        runFor (400);   // the display notices within a few refreshes
+        const auto lastPass = display.passTiming.lastMs;
+        const auto paintsHidden = display.paints;
+        const auto refreshesHidden = display.getRefreshCount();
+        runFor (500);
+        EXPECT_EQ (display.passTiming.lastMs, lastPass);
+        EXPECT_EQ (display.paints, paintsHidden);
+        EXPECT_GT (display.getRefreshCount(), refreshesHidden);
+
+        hide (false);
+        EXPECT_TRUE (runUntil ([&] { return display.passTiming.lastMs != lastPass; }))
+            << "passes resume once it is seen again";
+    }
 }
