@@ -5,11 +5,23 @@
 
 namespace ZelkPresetMenu
 {
+    namespace
+    {
+        // A clicked preset button keeps no keyboard focus, so a Return or space meant for the host does not step,
+        // save or close again.
+        void leaveKeysToTheHost (juce::Button& button)
+        {
+            button.setWantsKeyboardFocus (false);
+            button.setMouseClickGrabsKeyboardFocus (false);
+        }
+    }
+
     //==============================================================================
     PresetIconButton::PresetIconButton (const char* normalIconName, const char* hoverIconName)
         : normalIcon (createPresetBarIcon (normalIconName)),
           hoverIcon (createPresetBarIcon (hoverIconName))
     {
+        leaveKeysToTheHost (*this);
     }
 
     PresetIconButton::~PresetIconButton() = default;
@@ -64,6 +76,7 @@ namespace ZelkPresetMenu
           hoverIcon (arrowIcon (buttonType, "Hover")),
           pressedIcon (arrowIcon (buttonType, "Pressed"))
     {
+        leaveKeysToTheHost (*this);
     }
 
     ArrowButton::~ArrowButton() = default;
@@ -143,6 +156,7 @@ namespace ZelkPresetMenu
           normalIcon (createPresetBarIcon ("PresetBar_Close_Normal_svg")),
           highlightIcon (createPresetBarIcon ("PresetBar_Close_Hover_svg"))
     {
+        leaveKeysToTheHost (*this);
     }
 
     Presets::CloseButton::~CloseButton() = default;

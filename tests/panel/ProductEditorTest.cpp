@@ -212,6 +212,26 @@ TEST_F (ProductEditorFixture, AClickedSwitchLeavesReturnAndSpaceToTheHostWhileNu
     ASSERT_TRUE (box->isBeingEdited());
     ASSERT_NE (box->getCurrentTextEditor(), nullptr);
     EXPECT_TRUE (box->getCurrentTextEditor()->hasKeyboardFocus (false));
+    box->hideEditor (true);
+
+    // The preset bar's arrows step once per click, never again on a key meant for the host.
+    for (auto* arrow : showingChildrenOf<ZelkPresetMenu::ArrowButton> (*editor))
+    {
+        if (arrow->getBounds().isEmpty() || ! arrow->isEnabled())
+            continue;
+
+        SCOPED_TRACE (arrow->getName());
+        clickThroughWindow (*arrow);
+        dispatchFor (20);
+        const auto stepped = processor.presets->getCurrentPresetFile();
+
+        for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
+            editor->getPeer()->handleKeyPress (juce::KeyPress (key));
+
+        dispatchFor (20);
+        EXPECT_EQ (processor.presets->getCurrentPresetFile(), stepped);
+        EXPECT_FALSE (arrow->hasKeyboardFocus (false));
+    }
 
     editor.reset();
 }
