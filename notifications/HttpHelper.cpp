@@ -1,5 +1,5 @@
 #include "notifications/HttpHelper.h"
-#include "notifications/SafeJson.h"
+#include "platform/OutsideText.h"
 
 const juce::String HttpHelper::timedOutText { "Request timed out" };
 const juce::String HttpHelper::tooLargeText { "Answer too large" };
@@ -149,7 +149,7 @@ HttpHelper::Answer HttpHelper::performRequest()
     if (! whole)
         return failed;
 
-    const auto text = ZelkAudio::PluginNotifications::textFromUTF8 (body.getData(), body.getDataSize());
+    const auto text = ZelkAudio::OutsideText::textFromUtf8 (body.getData(), body.getDataSize());
 
     if (! text.has_value())
         return { false, notTextText, status };
