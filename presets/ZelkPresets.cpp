@@ -56,7 +56,7 @@ namespace ZelkPresetMenu
 
         requestUndoRedoUpdate();
 
-        if (initialPresetPending && initialPresetPath.isNotEmpty())
+        if (initialPresetPending && initialPresetPath.isNotEmpty() && presetsFolder != juce::File())
         {
             const auto file = presetsFolder.getChildFile (initialPresetPath);
 
@@ -89,6 +89,11 @@ namespace ZelkPresetMenu
         if (search.cutShort.isNotEmpty())
             juce::Logger::writeToLog ("Presets: listed " + juce::String (files.size()) + " presets of "
                                       + presetsFolder.getFullPathName() + " and stopped there: " + search.cutShort + ".");
+
+        if (search.namesNotUtf8 > 0)
+            juce::Logger::writeToLog ("Presets: left out " + juce::String (search.namesNotUtf8) + " entries of "
+                                      + presetsFolder.getFullPathName() + " whose names are not UTF-8 text, such as "
+                                      + search.firstNameNotUtf8 + ".");
 
         const juce::ScopedLock lock (presetListLock);
         presetFiles.swapWith (files);
@@ -322,6 +327,9 @@ namespace ZelkPresetMenu
 
     void Presets::revealPresetsFolder()
     {
+        if (presetsFolder == juce::File())
+            return;
+
         if (systemOpener == nullptr)
             systemOpener = ZelkAudio::SystemOpener::createDefault();
 
