@@ -122,7 +122,12 @@ namespace ZelkPresetMenu
     {
         // After a change the dialog proposes the changed preset's own file.
         const auto current = getCurrentPresetFile();
-        return current.existsAsFile() && currentPresetModified ? current : presetsFolder;
+
+        if (current.existsAsFile() && currentPresetModified)
+            return current;
+
+        // Without a usable home there is no presets folder, and JUCE's dialogs would turn to that same home.
+        return presetsFolder != juce::File() ? presetsFolder : juce::File ("/");
     }
 
     //==============================================================================

@@ -185,4 +185,11 @@ TEST (PresetNamesOfHome, AHomeThatIsNotUtf8LeavesThePresetsOffAndWritesNothing)
     EXPECT_TRUE (presets.getPresetFiles().isEmpty());
     EXPECT_FALSE (std::filesystem::exists (badPresets + "/Factory Presets"));
     EXPECT_FALSE (juce::File ("/Zelk Audio").exists()) << "an empty folder must not become the root";
+
+    // JUCE's own dialogs start in the home folder when the given place does not exist.
+    auto dialogs = std::make_unique<FakeDialogs>();
+    auto& fake = *dialogs;
+    presets.setFileDialogs (std::move (dialogs));
+    presets.saveCurrentStateAsPreset();
+    EXPECT_TRUE (fake.saveStart.isDirectory()) << fake.saveStart.getFullPathName();
 }
