@@ -64,13 +64,18 @@ namespace ZelkAudio::OutsideText
         return std::nullopt;
     }
 
+    juce::File namedChild (const juce::File& folder, const juce::String& name)
+    {
+        return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
+    }
+
     std::optional<juce::File> childFile (const juce::File& folder, std::string_view name)
     {
         if (name.empty() || name == "." || name == ".." || name.find ('/') != std::string_view::npos)
             return std::nullopt;
 
         if (const auto text = textFromUtf8 (name.data(), name.size()))
-            return folder.getChildFile (*text);
+            return namedChild (folder, *text);
 
         return std::nullopt;
     }

@@ -25,7 +25,12 @@ namespace ZelkAudio::OutsideText
     /** The file at an absolute native path; nothing when the path is relative or not UTF-8. */
     std::optional<juce::File> fileFromNativePath (std::string_view path);
 
-    /** The entry called name inside folder; nothing when the name is not UTF-8, is "." or "..", or holds a "/". */
+    /** The entry called name inside folder, joined as it is: juce::File::getChildFile would take a name such as "~"
+        or "~user" for a home folder. The name must not be empty, "." or "..", nor hold a "/". */
+    juce::File namedChild (const juce::File& folder, const juce::String& name);
+
+    /** The entry called name inside folder, as namedChild; nothing when the name is not UTF-8, is "." or "..", or
+        holds a "/". */
     std::optional<juce::File> childFile (const juce::File& folder, std::string_view name);
 
     /** Calls visit with each entry of folder ("." and ".." aside) whose name is UTF-8, in the file system's order,

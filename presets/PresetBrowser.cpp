@@ -220,7 +220,7 @@ namespace ZelkPresetMenu::PresetBrowser
 
                 if (next == nullptr)
                 {
-                    next = parent->children.add (new Element (parent->file.getChildFile (parts[i]), presets));
+                    next = parent->children.add (new Element (ZelkAudio::OutsideText::namedChild (parent->file, parts[i]), presets));
                     addAndMakeVisible (next);
                     next->expanded = next->isFolder() && containsFolder (expandedFolders, next->file);
                 }

@@ -79,7 +79,10 @@ TEST (OutsideText, PathsAndChildNamesAreCheckedBeforeTheyBecomeFiles)
     EXPECT_FALSE (OutsideText::fileFromNativePath ("/tmp/Voil\xe0").has_value());
 
     const juce::File folder ("/tmp/folder");
-    EXPECT_EQ (OutsideText::childFile (folder, "..hidden"), folder.getChildFile ("..hidden"));
+    EXPECT_EQ (OutsideText::childFile (folder, "..hidden"), juce::File ("/tmp/folder/..hidden"));
+    EXPECT_EQ (OutsideText::childFile (folder, "~"), juce::File ("/tmp/folder/~")) << "a name, not the home folder";
+    EXPECT_EQ (OutsideText::childFile (folder, "~root"), juce::File ("/tmp/folder/~root"));
+    EXPECT_EQ (OutsideText::childFile (juce::File ("/"), "top"), juce::File ("/top"));
 
     for (const char* refused : { ".", "..", "", "a/b", "Voil\xe0" })
         EXPECT_FALSE (OutsideText::childFile (folder, refused).has_value()) << refused;

@@ -168,6 +168,20 @@ TEST_F (PresetNamesWithFactoryPresets, TheBrowserShowsWhatIsLeftAndOpensTheOnlyF
     EXPECT_EQ (presets().getPresetFiles().size(), 45);
 }
 
+TEST_F (PresetNames, AFolderNamedLikeAHomeIsAFolderOfThePresets)
+{
+    makeFolder ("~");
+    writePreset ("~/Inside" + extension);
+    makeProcessor();
+    presets().browser.container.rebuildPresetTree();
+
+    const auto& rows = presets().browser.container.root.children;
+    ASSERT_EQ (rows.size(), 1);
+    // juce::File::getChildFile ("~") would be the home folder itself.
+    EXPECT_EQ (rows[0]->file, juce::File (folder.getFullPathName() + "/~")) << rows[0]->file.getFullPathName();
+    EXPECT_EQ (presets().getPresetFiles(), juce::Array<juce::File> ({ rows[0]->file.getChildFile ("Inside" + extension) }));
+}
+
 TEST (PresetNamesOfHome, AHomeThatIsNotUtf8LeavesThePresetsOffAndWritesNothing)
 {
     const TemporaryHome scratch ("hush-bad-home");
