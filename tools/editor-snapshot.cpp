@@ -341,6 +341,14 @@ int main (int argc, char* argv[])
         // Before any thread starts, so that every thread inherits the blocked signals.
         const auto endingSignals = blockEndingSignals();
         scratchHome.emplace ("editor-snapshot");
+
+        // Without it the plug-in would install presets and settings into the user's own home.
+        if (scratchHome->folder.empty())
+        {
+            std::cerr << "editor-snapshot: cannot make a scratch home folder" << std::endl;
+            return 1;
+        }
+
         removeOnEndingSignal (endingSignals, scratchHome->folder);
     }
 
