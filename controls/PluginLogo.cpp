@@ -1,6 +1,7 @@
 #include "PluginLogo.h"
 
 #include "notifications/Client.h"
+#include "platform/OutsideText.h"
 
 namespace
 {
@@ -134,8 +135,12 @@ bool PluginLogo::openLink (const juce::URL& link)
 
 juce::File PluginLogo::getManualFile() const
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile (companyName)
+    const auto settings = ZelkAudio::OutsideText::userApplicationDataFolder();
+
+    if (! settings.has_value())
+        return {};
+
+    return settings->getChildFile (companyName)
         .getChildFile (productName)
         .getChildFile ("Manual.pdf");
 }
@@ -158,6 +163,9 @@ juce::Result PluginLogo::writeAndOpenManual()
         return juce::Result::ok();
 
     const auto target = getManualFile();
+
+    if (target == juce::File())
+        return juce::Result::fail ("There is no home folder to put the manual in");
 
     if (const auto folder = target.getParentDirectory().createDirectory(); folder.failed())
         return juce::Result::fail ("Could not create " + target.getParentDirectory().getFullPathName() + ": "

@@ -42,7 +42,7 @@ public:
     /** Hands a web link to the desktop through the same opener as the manual. False when it was not handed over. */
     bool openLink (const juce::URL& link);
 
-    /** Where openManual writes the manual. */
+    /** Where openManual writes the manual; an empty File when the home folder is not usable. */
     juce::File getManualFile() const;
 
     /** The configuration of the notification client. The logo makes a new client from it when it is valid

@@ -1,5 +1,7 @@
 #include "StateStream.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -23,47 +25,6 @@ namespace StateStream
             markerArray = 7,
             markerBinary = 8
         };
-
-        // The same test JUCE's UTF-8 reader applies before it trusts text; JUCE asserts on anything else.
-        bool isValidUtf8 (const std::uint8_t* text, std::size_t length) noexcept
-        {
-            std::size_t i = 0;
-
-            while (i < length)
-            {
-                const auto lead = text[i++];
-
-                if (lead < 0x80)
-                    continue;
-
-                int extra = 0;
-                std::uint32_t codePoint = 0;
-
-                if ((lead & 0xe0) == 0xc0)      { extra = 1; codePoint = lead & 0x1fu; }
-                else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; }
-                else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; }
-                else
-                    return false;  // a continuation byte without a lead, or a lead of five or more bytes
-
-                if ((std::size_t) extra > length - i)
-                    return false;
-
-                for (int k = 0; k < extra; ++k)
-                {
-                    const auto next = text[i++];
-
-                    if ((next & 0xc0) != 0x80)
-                        return false;
-
-                    codePoint = (codePoint << 6) | (next & 0x3fu);
-                }
-
-                if (codePoint > 0x10ffff)
-                    return false;
-            }
-
-            return true;
-        }
 
         class Checker
         {
@@ -103,7 +64,7 @@ namespace StateStream
 
                 const auto length = (std::size_t) (terminator - position);
 
-                if (length == 0 || ! isValidUtf8 (position, length))
+                if (length == 0 || ! ZelkAudio::isStrictUtf8 (position, length))
                     return Verdict::badName;
 
                 if (result != nullptr)
@@ -233,7 +194,7 @@ namespace StateStream
                         const auto* terminator = static_cast<const std::uint8_t*> (std::memchr (position, 0, payload));
                         const auto length = terminator != nullptr ? (std::size_t) (terminator - position) : payload;
 
-                        if (! isValidUtf8 (position, length))
+                        if (! ZelkAudio::isStrictUtf8 (position, length))
                             return Verdict::badName;
 
                         position += payload;

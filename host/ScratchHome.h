@@ -1,23 +1,31 @@
 #pragma once
 
+#include "platform/OutsideText.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdlib.h>
 
 namespace hush::host
 {
     /** Points HOME at a fresh folder of its own for as long as it lives and removes that folder afterwards. The
         plug-in installs presets and remembers its window size under the user's data folder; a tool or a bench
-        that opens the plug-in works in such a folder, so nothing the user keeps there is touched. */
+        that opens the plug-in works in such a folder, so nothing the user keeps there is touched. The folder is
+        made in TMPDIR when that is an absolute UTF-8 path, otherwise in /tmp. */
     struct ScratchHome
     {
         explicit ScratchHome (const char* prefix)
         {
-            auto pattern = "/tmp/" + juce::String (prefix) + "-XXXXXX";
-            auto buffer = pattern.toStdString();
+            auto parent = ZelkAudio::OutsideText::environmentText ("TMPDIR").value_or ("/tmp");
 
-            if (const char* made = ::mkdtemp (buffer.data()))
+            if (! juce::File::isAbsolutePath (parent))
+                parent = "/tmp";
+
+            auto pattern = juce::File (parent).getChildFile (juce::String (prefix) + "-XXXXXX").getFullPathName().toStdString();
+
+            if (const char* made = ::mkdtemp (pattern.data()))
             {
                 folder = made;
                 ::setenv ("HOME", made, 1);
@@ -26,10 +34,18 @@ namespace hush::host
 
         ~ScratchHome()
         {
-            if (folder.isNotEmpty())
-                juce::File (folder).deleteRecursively();
+            remove();
         }
 
-        juce::String folder;
+        /** Removes the folder with all it holds, whatever the names inside; links are removed, not followed. */
+        void remove() const
+        {
+            std::error_code ignored;
+
+            if (! folder.empty())
+                std::filesystem::remove_all (folder, ignored);
+        }
+
+        std::string folder;
     };
 }

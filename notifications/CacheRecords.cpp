@@ -1,5 +1,6 @@
 #include "notifications/CacheRecords.h"
 #include "notifications/SafeJson.h"
+#include "platform/OutsideText.h"
 
 namespace ZelkAudio::PluginNotifications
 {
@@ -16,7 +17,7 @@ namespace ZelkAudio::PluginNotifications
 
     Notification decodeSyncRecord (const juce::MemoryBlock& record)
     {
-        const auto text = textFromUTF8 (record.getData(), record.getSize());
+        const auto text = OutsideText::textFromUtf8 (record.getData(), record.getSize());
         return text ? Notification (parseShallowJson (*text)) : Notification();
     }
 

@@ -1,6 +1,7 @@
 #include "notifications/HttpHelper.h"
 #include "notifications/Config.h"
 #include "notifications/SafeJson.h"
+#include "platform/OutsideText.h"
 
 #include <cstring>
 
@@ -273,7 +274,7 @@ HttpHelper::Answer HttpHelper::performRequest()
         size -= 3;
     }
 
-    const auto text = ZelkAudio::PluginNotifications::textFromUTF8 (bytes, size);
+    const auto text = ZelkAudio::OutsideText::textFromUtf8 (bytes, size);
 
     if (! text.has_value())
         return { false, notTextText, status };

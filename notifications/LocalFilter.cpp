@@ -3,6 +3,7 @@
 #include "notifications/CacheRecords.h"
 #include "notifications/FolderLock.h"
 #include "notifications/SafeJson.h"
+#include "platform/OutsideText.h"
 
 #include <unordered_set>
 
@@ -59,7 +60,7 @@ namespace ZelkAudio::PluginNotifications
 
         Entry entry;
         // An id that is not UTF-8 matches no notification; it reads as empty.
-        entry.id = textFromUTF8 (bytes, idEnd).value_or (juce::String());
+        entry.id = OutsideText::textFromUtf8 (bytes, idEnd).value_or (juce::String());
 
         auto flag = [&] (size_t offset) { return idEnd + offset < size && bytes[idEnd + offset] != 0; };
         entry.bubbleShown = flag (1);

@@ -2,61 +2,6 @@
 
 namespace ZelkAudio::PluginNotifications
 {
-    namespace
-    {
-        // Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF. JUCE's own check lets
-        // overlong forms through, and an overlong zero then ends the text early wherever JUCE walks it.
-        bool isStrictUTF8 (const juce::uint8* bytes, size_t size)
-        {
-            size_t i = 0;
-
-            while (i < size)
-            {
-                const auto lead = bytes[i];
-
-                if (lead < 0x80)
-                {
-                    if (lead == 0)
-                        return false;
-
-                    ++i;
-                    continue;
-                }
-
-                size_t extra = 0;
-                juce::uint8 low = 0x80, high = 0xbf;
-
-                if (lead >= 0xc2 && lead <= 0xdf)      extra = 1;
-                else if (lead == 0xe0)                 { extra = 2; low = 0xa0; }
-                else if (lead >= 0xe1 && lead <= 0xec) extra = 2;
-                else if (lead == 0xed)                 { extra = 2; high = 0x9f; }
-                else if (lead >= 0xee && lead <= 0xef) extra = 2;
-                else if (lead == 0xf0)                 { extra = 3; low = 0x90; }
-                else if (lead >= 0xf1 && lead <= 0xf3) extra = 3;
-                else if (lead == 0xf4)                 { extra = 3; high = 0x8f; }
-                else
-                    return false;
-
-                if (size - i - 1 < extra)
-                    return false;
-
-                for (size_t k = 1; k <= extra; ++k)
-                {
-                    const auto b = bytes[i + k];
-                    const auto min = k == 1 ? low : (juce::uint8) 0x80;
-                    const auto max = k == 1 ? high : (juce::uint8) 0xbf;
-
-                    if (b < min || b > max)
-                        return false;
-                }
-
-                i += extra + 1;
-            }
-
-            return true;
-        }
-    }
-
     bool isJsonSafeToParse (const juce::String& text, int maxDepth)
     {
         int depth = 0;
@@ -183,17 +128,5 @@ namespace ZelkAudio::PluginNotifications
             return {};
 
         return repairStrings (juce::JSON::parse (text));
-    }
-
-    std::optional<juce::String> textFromUTF8 (const void* data, size_t size)
-    {
-        if (size == 0)
-            return juce::String();
-
-        if (size > (size_t) std::numeric_limits<int>::max()
-            || ! isStrictUTF8 (static_cast<const juce::uint8*> (data), size))
-            return std::nullopt;
-
-        return juce::String::fromUTF8 (static_cast<const char*> (data), (int) size);
     }
 }

@@ -2,8 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
-
 namespace ZelkAudio::PluginNotifications
 {
     /** JUCE's JSON parser recurses once per bracket (about 100,000 nested brackets overflow the stack) and writing
@@ -27,8 +25,4 @@ namespace ZelkAudio::PluginNotifications
     /** juce::JSON::parse of text with every string repaired as above, or a void value when the text is not safe
         to parse (see above). */
     juce::var parseShallowJson (const juce::String& text);
-
-    /** The bytes as text, or nothing when they are not strict UTF-8 or hold a zero byte: juce::String walks
-        malformed sequences past their end, so outside bytes become text only through here. */
-    std::optional<juce::String> textFromUTF8 (const void* data, size_t size);
 }

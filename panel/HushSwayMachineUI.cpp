@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "controls/EmbeddedFonts.h"
 #include "panel/PanelArtwork.h"
+#include "platform/OutsideText.h"
 
 namespace HushSwayMachineUI
 {
@@ -287,10 +288,11 @@ namespace HushSwayMachineUI
         notifications.companyName = "Zelk Audio";
         notifications.panelAspectRatio = 1.7f;
         notifications.bubbleScale = 1.0f;
-        notifications.dataFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                                       .getChildFile ("Zelk Audio")
-                                       .getChildFile ("PNClient")
-                                       .getChildFile ("hush-swaymachine");
+        // Without a usable home folder the data folder stays empty, which leaves the client unmade.
+        if (const auto settings = ZelkAudio::OutsideText::userApplicationDataFolder())
+            notifications.dataFolder = settings->getChildFile ("Zelk Audio")
+                                           .getChildFile ("PNClient")
+                                           .getChildFile ("hush-swaymachine");
         notifications.serviceUrl = ZelkAudio::PluginNotifications::Config::builtInServiceUrl();
         productLogo.setNotificationConfig (notifications);
     }

@@ -1,5 +1,8 @@
-# Small seams to the operating system, each an interface with one real implementation.
+# Small seams to the operating system, each an interface with one real implementation, and the checks every byte
+# from outside passes before it becomes text.
 target_sources(HushSwayMachine PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/OutsideText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Utf8.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XdgOpener.cpp
     ${CMAKE_CURRENT_LIST_DIR}/X11WindowFrames.cpp)
 

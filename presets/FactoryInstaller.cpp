@@ -2,6 +2,7 @@
 
 #include "PresetFile.h"
 #include "PresetFolder.h"
+#include "platform/Utf8.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,47 +22,6 @@ namespace ZelkPresetMenu
     {
         juce::CriticalSection archiveLock;
         juce::File archiveFile;
-
-        // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-        bool isValidUtf8 (std::string_view text) noexcept
-        {
-            std::size_t i = 0;
-
-            while (i < text.size())
-            {
-                const auto lead = (unsigned char) text[i++];
-
-                if (lead < 0x80)
-                    continue;
-
-                int extra = 0;
-                std::uint32_t codePoint = 0, smallest = 0;
-
-                if ((lead & 0xe0) == 0xc0)      { extra = 1; codePoint = lead & 0x1fu; smallest = 0x80; }
-                else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; smallest = 0x800; }
-                else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; smallest = 0x10000; }
-                else
-                    return false;
-
-                if ((std::size_t) extra > text.size() - i)
-                    return false;
-
-                for (int k = 0; k < extra; ++k)
-                {
-                    const auto next = (unsigned char) text[i++];
-
-                    if ((next & 0xc0) != 0x80)
-                        return false;
-
-                    codePoint = (codePoint << 6) | (next & 0x3fu);
-                }
-
-                if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-                    return false;
-            }
-
-            return true;
-        }
 
         enum class WriteOutcome { written, failed, diskFull };
 
@@ -180,7 +140,7 @@ namespace ZelkPresetMenu
 
     std::vector<juce::String> FactoryInstaller::installablePath (std::string_view name, const Limits& limits)
     {
-        if (name.empty() || name.size() > limits.maximumNameBytes || ! isValidUtf8 (name))
+        if (name.empty() || name.size() > limits.maximumNameBytes || ! ZelkAudio::isStrictUtf8 (name.data(), name.size()))
             return {};
 
         for (const auto c : name)
@@ -220,6 +180,10 @@ namespace ZelkPresetMenu
     int FactoryInstaller::install (const juce::File& presetsFolder, const juce::String& extension,
                                    juce::InputStream* archive, const Limits& limits)
     {
+        // Without a usable home there is no presets folder; an empty File would mean the file system's root.
+        if (presetsFolder == juce::File())
+            return 0;
+
         presetsFolder.createDirectory();
 
         if (archive == nullptr || ! presetsFolder.isDirectory())

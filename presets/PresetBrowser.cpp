@@ -3,6 +3,7 @@
 #include "PresetBarIcons.h"
 #include "PresetFolder.h"
 #include "ZelkPresets.h"
+#include "platform/OutsideText.h"
 
 #include <functional>
 
@@ -257,7 +258,7 @@ namespace ZelkPresetMenu::PresetBrowser
 
                 if (next == nullptr)
                 {
-                    next = parent->children.add (new Element (parent->file.getChildFile (parts[i]), presets));
+                    next = parent->children.add (new Element (ZelkAudio::OutsideText::namedChild (parent->file, parts[i]), presets));
                     addAndMakeVisible (next);
                     next->expanded = next->isFolder() && containsFolder (expandedFolders, next->file);
                 }
@@ -276,9 +277,11 @@ namespace ZelkPresetMenu::PresetBrowser
         {
             int entries = 0;
 
-            for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-                if (! entry.isHidden() && ++entries >= 2)
-                    break;
+            // Listed by hand: JUCE's own listing makes text of names that are not UTF-8 and overruns its buffer.
+            ZelkAudio::OutsideText::forEachFolderEntry (folder, [&entries] (const juce::File& entry)
+            {
+                return entry.isHidden() || ++entries < 2;
+            });
 
             if (entries == 1 && root.children.getFirst()->isFolder())
                 root.children.getFirst()->expanded = true;

@@ -1,6 +1,7 @@
 #include "PresetFolder.h"
 
 #include "PresetFile.h"
+#include "platform/OutsideText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -102,8 +103,12 @@ namespace ZelkPresetMenu
 
     juce::File defaultPresetsFolder()
     {
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-            .getChildFile ("Zelk Audio")
+        const auto settings = ZelkAudio::OutsideText::userApplicationDataFolder();
+
+        if (! settings.has_value())
+            return {};
+
+        return settings->getChildFile ("Zelk Audio")
             .getChildFile ("Hush - Sway Machine")
             .getChildFile ("Presets");
     }
@@ -166,6 +171,17 @@ namespace ZelkPresetMenu
                 const auto& entry = *entries;
                 std::error_code entryError;
 
+                // A name that is not UTF-8 cannot become a juce::File; below a folder so named, no path could.
+                const auto name = entry.path().filename().native();
+
+                if (! ZelkAudio::isStrictUtf8 (name.data(), name.size()))
+                {
+                    if (search.namesNotUtf8++ == 0)
+                        search.firstNameNotUtf8 = ZelkAudio::OutsideText::escapedBytes (entry.path().native());
+
+                    continue;
+                }
+
                 // Both tests follow links, so a linked folder is walked and a linked preset is listed.
                 if (entry.is_directory (entryError))
                 {
@@ -183,10 +199,10 @@ namespace ZelkPresetMenu
                 }
                 else if (entry.is_regular_file (entryError))
                 {
-                    const juce::File file (juce::CharPointer_UTF8 (entry.path().c_str()));
+                    const auto file = ZelkAudio::OutsideText::fileFromNativePath (entry.path().native());
 
-                    if (file.getFileName().endsWithIgnoreCase (extension))
-                        search.files.add (file);
+                    if (file.has_value() && file->getFileName().endsWithIgnoreCase (extension))
+                        search.files.add (*file);
                 }
             }
 

@@ -5,7 +5,8 @@
 namespace ZelkPresetMenu
 {
     /** Where presets live for this user: the user application data folder / "Zelk Audio" / "Hush - Sway Machine" /
-        "Presets". */
+        "Presets"; an empty File when the home folder is not an absolute UTF-8 path (nothing is listed or
+        installed then). */
     juce::File defaultPresetsFolder();
 
     /** The file extension of this product's presets, ".hushswaymachinepreset". */
@@ -36,6 +37,10 @@ namespace ZelkPresetMenu
         juce::File folderCutShort;
         /** Folders never walked: too deep, or still waiting when a bound ended the walk. */
         int foldersLeftOut = 0;
+        /** Entries left out (with all they hold) because their names are not UTF-8, and the first one's path with
+            such bytes escaped. */
+        int namesNotUtf8 = 0;
+        juce::String firstNameNotUtf8;
     };
 
     /** Every preset file below folder, in no particular order, within the limits; the named children in

@@ -56,7 +56,7 @@ namespace ZelkPresetMenu
 
         requestUndoRedoUpdate();
 
-        if (initialPresetPending && initialPresetPath.isNotEmpty())
+        if (initialPresetPending && initialPresetPath.isNotEmpty() && presetsFolder != juce::File())
         {
             const auto file = presetsFolder.getChildFile (initialPresetPath);
 
@@ -91,6 +91,11 @@ namespace ZelkPresetMenu
             juce::Logger::writeToLog ("Presets: listed " + juce::String (files.size()) + " presets of "
                                       + presetsFolder.getFullPathName() + " and stopped there: " + search.cutShort
                                       + "; left out: " + describeWhatWasLeftOut (search) + ".");
+
+        if (search.namesNotUtf8 > 0)
+            juce::Logger::writeToLog ("Presets: left out " + juce::String (search.namesNotUtf8) + " entries of "
+                                      + presetsFolder.getFullPathName() + " whose names are not UTF-8 text, such as "
+                                      + search.firstNameNotUtf8 + ".");
 
         const juce::ScopedLock lock (presetListLock);
         presetFiles.swapWith (files);
@@ -132,7 +137,12 @@ namespace ZelkPresetMenu
     {
         // After a change the dialog proposes the changed preset's own file.
         const auto current = getCurrentPresetFile();
-        return current.existsAsFile() && currentPresetModified ? current : presetsFolder;
+
+        if (current.existsAsFile() && currentPresetModified)
+            return current;
+
+        // Without a usable home there is no presets folder, and JUCE's dialogs would turn to that same home.
+        return presetsFolder != juce::File() ? presetsFolder : juce::File ("/");
     }
 
     //==============================================================================
@@ -362,6 +372,9 @@ namespace ZelkPresetMenu
 
     void Presets::revealPresetsFolder()
     {
+        if (presetsFolder == juce::File())
+            return;
+
         if (systemOpener == nullptr)
             systemOpener = ZelkAudio::SystemOpener::createDefault();
 

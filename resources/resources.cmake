@@ -189,7 +189,9 @@ target_link_libraries(hush_resources INTERFACE hush_binary_data hush_logo_data h
 option(HUSH_BUILD_CONTACT_SHEET "Build the artwork contact-sheet renderer" OFF)
 
 if(HUSH_BUILD_CONTACT_SHEET)
-    add_executable(hush-contact-sheet "${HUSH_RESOURCES_DIR}/../tools/contact-sheet.cpp")
+    add_executable(hush-contact-sheet "${HUSH_RESOURCES_DIR}/../tools/contact-sheet.cpp"
+        "${HUSH_RESOURCES_DIR}/../platform/OutsideText.cpp" "${HUSH_RESOURCES_DIR}/../platform/Utf8.cpp")
+    target_include_directories(hush-contact-sheet PRIVATE "${HUSH_RESOURCES_DIR}/..")
     target_link_libraries(hush-contact-sheet PRIVATE
         hush_resources
         juce::juce_gui_basics

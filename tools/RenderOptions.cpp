@@ -52,7 +52,7 @@ namespace hush::render
     RenderOptions RenderOptions::parse (const juce::StringArray& args)
     {
         RenderOptions o;
-        const auto here = juce::File::getCurrentWorkingDirectory();
+        const auto here = ZelkAudio::OutsideText::currentFolder();
 
         for (int i = 0; i < args.size(); ++i)
         {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OutsideText.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -15,7 +17,7 @@ namespace hush::render
     /** What the command line asked hush-render to do. */
     struct RenderOptions
     {
-        juce::File input, output { juce::File::getCurrentWorkingDirectory().getChildFile ("hush-demo.wav") };
+        juce::File input, output { ZelkAudio::OutsideText::currentFolder().getChildFile ("hush-demo.wav") };
         bool hasInput = false;
         juce::StringPairArray settings;
         juce::StringArray settingOrder;

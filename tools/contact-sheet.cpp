@@ -14,6 +14,7 @@
 #include "BinaryData.h"
 #include "ZelkFontData.h"
 #include "ZelkLogoData.h"
+#include "platform/OutsideText.h"
 
 #include <cmath>
 #include <functional>
@@ -539,7 +540,16 @@ void drawCatalogue (Graphics& g, Rectangle<int> area, Art& art)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    if (argc < 2)
+    juce::String refusal;
+    const auto args = ZelkAudio::OutsideText::argumentsAsText (argc, argv, refusal);
+
+    if (! args.has_value())
+    {
+        std::cerr << "hush-contact-sheet: " << refusal << std::endl;
+        return 2;
+    }
+
+    if (args->isEmpty())
     {
         std::cerr << "usage: hush-contact-sheet OUTPUT.png [PANEL.png]" << std::endl;
         return 2;
@@ -606,8 +616,8 @@ int main (int argc, char** argv)
     }
     drawCatalogue (g, { 0, 2 * (H + gap) + smallH + gap, W, catalogueH }, art);
 
-    auto write = [] (const juce::Image& img, const char* path) {
-        juce::File out (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+    auto write = [] (const juce::Image& img, const juce::String& path) {
+        juce::File out (ZelkAudio::OutsideText::currentFolder().getChildFile (path));
         out.deleteFile();
         juce::FileOutputStream stream (out);
         juce::PNGImageFormat format;
@@ -620,9 +630,9 @@ int main (int argc, char** argv)
         return true;
     };
 
-    if (! write (sheet, argv[1]))
+    if (! write (sheet, (*args)[0]))
         return 1;
-    if (argc > 2 && ! write (sheet.getClippedImage ({ 0, 0, W, H }), argv[2]))
+    if (args->size() > 1 && ! write (sheet.getClippedImage ({ 0, 0, W, H }), (*args)[1]))
         return 1;
     return 0;
 }

@@ -6,21 +6,26 @@
 #include "engine/bridge/GenWrapper.h"
 #include "notifications/Client.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
+#include "platform/OutsideText.h"
 #include "presets/ZelkPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <pthread.h>
+#include <thread>
 
 namespace
 {
     const char* const usage =
         "usage: editor-snapshot --out FILE.png [--width W] [--tone off] [--browser] [--preset FILE]\n"
-        "                       [--notifications URL [--panel]]\n"
+        "                       [--notifications URL [--panel]] [--home DIR]\n"
         "  --width W      editor width in pixels, 315 to 3144 (default 786, 100 %); the height follows the aspect\n"
         "  --tone off     the tone section switched off (its cover closed)\n"
         "  --browser      the preset browser open\n"
@@ -28,7 +33,10 @@ namespace
         "  --notifications URL\n"
         "                 ask this notification service (https, or http to this machine, e.g. the stand-in\n"
         "                 tools/notification-service.py) and show its bubble\n"
-        "  --panel        the notification panel open (needs --notifications)\n";
+        "  --panel        the notification panel open (needs --notifications)\n"
+        "  --home DIR     an existing folder used as the home folder and kept (presets, window settings and caches\n"
+        "                 prepared in it beforehand are read, and what the plug-in writes stays); without it, a\n"
+        "                 scratch home is made and removed, also when INT, TERM or HUP stops the snapshot\n";
 
     struct UsageError
     {
@@ -44,12 +52,13 @@ namespace
         std::optional<juce::File> preset;
         std::optional<juce::URL> notifications;
         bool panel = false;
+        std::optional<juce::File> home;
     };
 
     Options parseArguments (const juce::StringArray& args)
     {
         Options options;
-        const auto cwd = juce::File::getCurrentWorkingDirectory();
+        const auto cwd = ZelkAudio::OutsideText::currentFolder();
 
         for (int i = 0; i < args.size(); ++i)
         {
@@ -103,6 +112,15 @@ namespace
             else if (arg == "--panel")
             {
                 options.panel = true;
+            }
+            else if (arg == "--home")
+            {
+                const auto home = cwd.getChildFile (value());
+
+                if (! home.isDirectory())
+                    throw UsageError { "--home expects an existing folder, got '" + home.getFullPathName() + "'" };
+
+                options.home = home;
             }
             else
             {
@@ -232,22 +250,108 @@ namespace
                   << std::endl;
         return 0;
     }
+
+    // INT, TERM and HUP end the snapshot as they would anyway, but not before its scratch home is gone. A signal
+    // handler may not remove a folder tree, so the signals are blocked in every thread and one thread of their own
+    // waits for them. A signal ignored from the start (as in a background job) stays ignored.
+    sigset_t blockEndingSignals()
+    {
+        sigset_t endingSignals;
+        sigemptyset (&endingSignals);
+
+        for (const int signal : { SIGINT, SIGTERM, SIGHUP })
+        {
+            struct sigaction current {};
+
+            if (::sigaction (signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+                sigaddset (&endingSignals, signal);
+        }
+
+        ::pthread_sigmask (SIG_BLOCK, &endingSignals, nullptr);
+        return endingSignals;
+    }
+
+    void removeOnEndingSignal (sigset_t endingSignals, const std::string& folder)
+    {
+        std::thread ([endingSignals, folder]
+        {
+            int signal = 0;
+
+            if (::sigwait (&endingSignals, &signal) != 0)
+                return;
+
+            // The other threads keep running meanwhile and may still write into the folder; a few rounds catch that.
+            for (int round = 0; round < 5; ++round)
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all (folder, ignored);
+
+                if (! std::filesystem::exists (folder, ignored))
+                    break;
+            }
+
+            sigset_t justThis;
+            sigemptyset (&justThis);
+            sigaddset (&justThis, signal);
+            std::signal (signal, SIG_DFL);
+            ::pthread_sigmask (SIG_UNBLOCK, &justThis, nullptr);
+            ::raise (signal);
+            std::_Exit (128 + signal);
+        }).detach();
+    }
 }
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray args;
+    juce::String refusal;
+    const auto args = ZelkAudio::OutsideText::argumentsAsText (argc, argv, refusal);
 
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    if (! args.has_value())
+    {
+        std::cerr << "editor-snapshot: " << refusal << std::endl;
+        return 2;
+    }
 
-    if (args.contains ("--help") || args.contains ("-h"))
+    if (args->contains ("--help") || args->contains ("-h"))
     {
         std::cout << usage;
         return 0;
     }
 
-    hush::host::ScratchHome home ("editor-snapshot");
+    Options options;
+
+    try
+    {
+        options = parseArguments (*args);
+    }
+    catch (const UsageError& error)
+    {
+        std::cerr << "editor-snapshot: " << error.message << "\n" << usage;
+        return 2;
+    }
+
+    std::optional<hush::host::ScratchHome> scratchHome;
+
+    if (options.home.has_value())
+    {
+        ::setenv ("HOME", options.home->getFullPathName().toRawUTF8(), 1);
+    }
+    else
+    {
+        // Before any thread starts, so that every thread inherits the blocked signals.
+        const auto endingSignals = blockEndingSignals();
+        scratchHome.emplace ("editor-snapshot");
+
+        // Without it the plug-in would install presets and settings into the user's own home.
+        if (scratchHome->folder.empty())
+        {
+            std::cerr << "editor-snapshot: cannot make a scratch home folder" << std::endl;
+            return 1;
+        }
+
+        removeOnEndingSignal (endingSignals, scratchHome->folder);
+    }
+
     int result = 0;
 
     {
@@ -255,7 +359,7 @@ int main (int argc, char* argv[])
 
         try
         {
-            result = run (parseArguments (args));
+            result = run (options);
         }
         catch (const UsageError& error)
         {

@@ -6,6 +6,7 @@
 #include "WavInput.h"
 #include "engine/StateStream.h"
 #include "engine/ZelkAudioProcessor.h"
+#include "platform/OutsideText.h"
 #include "presets/PresetFile.h"
 #include "presets/ZelkPresets.h"
 
@@ -394,14 +395,15 @@ int main (int argc, char* argv[])
     std::signal (SIGXFSZ, SIG_IGN);
 
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::StringArray args;
-
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    juce::String refusal;
+    const auto args = ZelkAudio::OutsideText::argumentsAsText (argc, argv, refusal);
 
     try
     {
-        return run (args);
+        if (! args.has_value())
+            throw UsageError { refusal };
+
+        return run (*args);
     }
     catch (const UsageError& e)
     {

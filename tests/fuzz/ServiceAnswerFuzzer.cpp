@@ -3,7 +3,7 @@
 // same record again (so an unchanged answer never rewrites the cache).
 
 #include "notifications/CacheRecords.h"
-#include "notifications/SafeJson.h"
+#include "platform/OutsideText.h"
 #include "notifications/ServiceAnswer.h"
 
 #include <cstdint>
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     // The request hands over only valid UTF-8, as here.
-    const auto text = textFromUTF8 (data, size);
+    const auto text = ZelkAudio::OutsideText::textFromUtf8 (data, size);
 
     if (! text.has_value())
         return 0;

@@ -6,7 +6,8 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PresetBarTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetBrowserTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetFilesTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PresetListTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/PresetListTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PresetNamesTest.cpp)
 
 # The tests install the archive this build generates.
 add_dependencies(hush_tests hush_factory_presets)
