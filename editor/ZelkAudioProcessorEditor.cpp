@@ -50,14 +50,13 @@ ZelkAudioProcessorEditor::ZelkAudioProcessorEditor (ZelkAudioProcessor& processo
 {
     genEditor = std::make_unique<GenEditor> (*audioProcessor.genWrapper);
 
-    juce::WeakReference<ZelkAudioProcessorEditor> weakThis (this);
+    // A wrapper that builds the editor on the host's thread while a thread of its own still runs the message queue
+    // (JUCE's Linux VST3 wrapper, until the host attaches the editor) would run posted work and timers on that other
+    // thread, and a resize from there reaches the host's window. The work waits until the host drives the queue.
+    awaitingHostThread.store (! isHostDrivingTheMessageQueue());
 
-    // Deferred so that a subclass's getBaseSize applies: its constructor has returned by the time this runs.
-    juce::MessageManager::callAsync ([weakThis]
-    {
-        if (auto* editor = weakThis.get())
-            editor->initialiseWindowHandler();
-    });
+    if (! awaitingHostThread.load())
+        postWindowHandlerInitialisation();
 
     if (customUI == nullptr)
     {
@@ -91,7 +90,9 @@ ZelkAudioProcessorEditor::ZelkAudioProcessorEditor (ZelkAudioProcessor& processo
         for (int output = 0; output < 4 && output < (int) levels.size(); ++output)
             updateVisualiser (output, levels[(size_t) output].load());
     });
-    visualiserFramerate->startTimer (66);
+
+    if (! awaitingHostThread.load())
+        visualiserFramerate->startTimer (66);
 }
 
 ZelkAudioProcessorEditor::~ZelkAudioProcessorEditor()
@@ -122,6 +123,38 @@ juce::File ZelkAudioProcessorEditor::getWindowSettingsFile()
     return folder.getChildFile ("Zelk Audio")
         .getChildFile ("Hush - Sway Machine")
         .getChildFile ("WindowSettings");
+}
+
+void ZelkAudioProcessorEditor::postWindowHandlerInitialisation()
+{
+    juce::WeakReference<ZelkAudioProcessorEditor> weakThis (this);
+
+    // Deferred so that a subclass's getBaseSize applies: its constructor has returned by the time this runs.
+    juce::MessageManager::callAsync ([weakThis]
+    {
+        if (auto* editor = weakThis.get())
+            editor->initialiseWindowHandler();
+    });
+}
+
+void ZelkAudioProcessorEditor::parentHierarchyChanged()
+{
+    // The host attaching the editor puts its window on the desktop, which reaches here on the host's thread.
+    startDeferredWorkOnHostThread();
+}
+
+void ZelkAudioProcessorEditor::startDeferredWorkOnHostThread()
+{
+    if (! awaitingHostThread.load() || ! isHostDrivingTheMessageQueue())
+        return;
+
+    awaitingHostThread.store (false);
+    postWindowHandlerInitialisation();
+
+    if (visualiserFramerate != nullptr)
+        visualiserFramerate->startTimer (66);
+
+    grabFocusWhenShowing();
 }
 
 void ZelkAudioProcessorEditor::initialiseWindowHandler()
@@ -155,7 +188,8 @@ void ZelkAudioProcessorEditor::grabFocusWhenShowing()
 
 void ZelkAudioProcessorEditor::resized()
 {
-    grabFocusWhenShowing();
+    if (! awaitingHostThread.load())
+        grabFocusWhenShowing();
 
     const int band = presetBar != nullptr ? presetBandHeight : 0;
 

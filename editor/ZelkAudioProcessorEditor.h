@@ -2,9 +2,11 @@
 
 #include "editor/GenEditor.h"
 #include "editor/PluginWindowHandler.h"
+#include "platform/HostThread.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -14,8 +16,10 @@ namespace ZelkPresetMenu { class Presets; }
 
 /** The maker's base for the plug-in editor. It builds the generic parameter panel (shown when there is no custom
     content), remembers the window's size through a PluginWindowHandler created once the editor is constructed,
-    takes the keyboard focus once it is on screen and hands the kernel's output levels to updateVisualiser. */
+    takes the keyboard focus once it is on screen and hands the kernel's output levels to updateVisualiser.
+    Its posted and timed work runs only on the host's thread (see HostThread). */
 class ZelkAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                 public ZelkAudio::HostThread,
                                  private juce::Timer
 {
 public:
@@ -27,6 +31,9 @@ public:
     void paint (juce::Graphics& g) override;
     /** Subclasses call this first in their own resized. */
     void resized() override;
+    /** Subclasses that override this call the base's: the editor's deferred work starts here when it was built
+        before the host drove the message queue (the host's attachment changes the hierarchy). */
+    void parentHierarchyChanged() override;
     /** The index of the host parameter whose display name equals the component's name. */
     int getControlParameterIndex (juce::Component& component) override;
 
@@ -72,12 +79,16 @@ private:
     };
 
     void timerCallback() override;
+    void postWindowHandlerInitialisation();
+    void startDeferredWorkOnHostThread();
     void initialiseWindowHandler();
     void grabFocusWhenShowing();
     void layoutOverlays();
 
     std::unique_ptr<VisualiserFramerate> visualiserFramerate;
     bool keyboardFocusGrabbed = false;
+    // Set while the editor waits for the thread that built it to drive the message queue.
+    std::atomic<bool> awaitingHostThread { false };
     std::unique_ptr<juce::Component> windowSizePage;
     std::unique_ptr<juce::Button> windowSizeButton;
     // The generic panel's preset bar (the processor's; never deleted here) and the band it sits in.

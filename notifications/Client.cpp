@@ -1,6 +1,7 @@
 #include "notifications/Client.h"
 
 #include "controls/PluginLogo.h"
+#include "platform/HostThread.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,7 +48,9 @@ namespace ZelkAudio::PluginNotifications
     {
         auto* found = findParentComponentOfClass<juce::AudioProcessorEditor>();
 
-        if (found == nullptr)
+        // An editor that the host has not attached yet may be served by a wrapper's own thread: joining it from
+        // there would change the editor off the host's thread.
+        if (found == nullptr || ! HostThread::allowsUiWorkFor (*found))
         {
             retry (&Client::addToEditor);
             return;

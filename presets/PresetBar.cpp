@@ -6,6 +6,7 @@
 #include "PresetBarIcons.h"
 #include "engine/ZelkAudioProcessor.h"
 #include "engine/bridge/GenWrapper.h"
+#include "platform/HostThread.h"
 
 namespace ZelkPresetMenu
 {
@@ -241,18 +242,30 @@ namespace ZelkPresetMenu
 
     void Presets::requestUndoRedoUpdate()
     {
-        // A session restore loads its preset on the host's thread; buttons are only touched on the message thread.
-        if (juce::MessageManager::existsAndIsCurrentThread())
+        // A session restore loads its preset on the host's thread; buttons are only touched on the message thread,
+        // and inside an editor only on the host's thread (a wrapper's own queue thread can run this before the host
+        // has attached the editor).
+        if (ZelkAudio::HostThread::allowsUiWorkFor (*this))
         {
+            undoRedoUpdatePending.store (false);
             updateUndoRedoButtons();
             return;
         }
+
+        undoRedoUpdatePending.store (true);
 
         juce::WeakReference<Presets> weakThis (this);
         juce::MessageManager::callAsync ([weakThis]
         {
             if (weakThis != nullptr)
-                weakThis->updateUndoRedoButtons();
+                weakThis->applyPendingUndoRedoUpdate();
         });
+    }
+
+    void Presets::applyPendingUndoRedoUpdate()
+    {
+        // Otherwise the editor's attachment to the host, which changes the bar's parent hierarchy, comes back here.
+        if (ZelkAudio::HostThread::allowsUiWorkFor (*this) && undoRedoUpdatePending.exchange (false))
+            updateUndoRedoButtons();
     }
 }

@@ -5,6 +5,7 @@
 #include "PresetFolder.h"
 #include "engine/ZelkAudioProcessor.h"
 #include "engine/bridge/GenWrapper.h"
+#include "platform/HostThread.h"
 #include "platform/SystemOpener.h"
 
 namespace ZelkPresetMenu
@@ -412,8 +413,9 @@ namespace ZelkPresetMenu
         if (browser.getParentComponent() != getParentComponent() || getParentComponent() == nullptr)
             closeBrowserParts();
 
-        // Only a bar inside an editor has anything to show; without one nothing needs to poll.
-        if (getParentComponent() != nullptr)
+        // Only a bar inside an editor has anything to show; without one nothing needs to poll. The poll lays out
+        // the editor, so it waits for the host's thread: the editor's attachment to the host comes back here.
+        if (getParentComponent() != nullptr && ZelkAudio::HostThread::allowsUiWorkFor (*this))
         {
             requestRepaint (false);
             startTimerHz (30);
@@ -422,6 +424,8 @@ namespace ZelkPresetMenu
         {
             stopTimer();
         }
+
+        applyPendingUndoRedoUpdate();
     }
 
     void Presets::timerCallback()

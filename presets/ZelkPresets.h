@@ -163,6 +163,7 @@ namespace ZelkPresetMenu
         void timerCallback() override;
         void setUpBar();
         void requestUndoRedoUpdate();
+        void applyPendingUndoRedoUpdate();
         void closeBrowserParts();
         void setFailedPreset (const juce::File& file);
         // The position of file in the list, preferring its exact path; -1 when it is not in it.
@@ -184,6 +185,8 @@ namespace ZelkPresetMenu
         // Set from any thread; the message-thread timer turns them into a repaint and a layout of the parent.
         std::atomic<bool> repaintPending { false };
         std::atomic<bool> layoutPending { false };
+        // Set when the undo and redo buttons wait for a thread that may touch them.
+        std::atomic<bool> undoRedoUpdatePending { false };
 
         JUCE_DECLARE_WEAK_REFERENCEABLE (Presets)
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Presets)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace hush::test;
@@ -82,6 +84,53 @@ TEST_F (EditorBaseFixture, AnEditorDeletedBeforeItsInitialisationTouchesNoFile)
     // The folder itself is the presets' too, which the processor made.
     EXPECT_FALSE (settings().exists());
     EXPECT_FALSE (settings().getSiblingFile ("WindowSettings_Fixed").exists());
+}
+
+// As JUCE's Linux VST3 wrapper does: the host's thread builds the editor while a thread of the plug-in's own (here the
+// test's main thread) runs the message queue, and the queue passes to the host's thread when the host attaches the
+// editor to its window. Nothing the editor posted may run before that, on the other thread.
+TEST_F (EditorBaseFixture, AnEditorBuiltBeforeItsThreadRunsTheQueueWaitsForThatThread)
+{
+    std::unique_ptr<ZelkAudioProcessorEditor> editor;
+    juce::Component hostWindow;
+    std::atomic<bool> built { false }, attach { false };
+    std::atomic<int> windowWidthOnHostThread { 0 };
+
+    std::thread host ([&]
+    {
+        {
+            const juce::MessageManagerLock lock;
+            editor = std::make_unique<ZelkAudioProcessorEditor> (processor, nullptr);
+        }
+
+        built.store (true);
+
+        for (int waited = 0; ! attach.load() && waited < 10000; ++waited)
+            juce::Thread::sleep (1);
+
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        hostWindow.addAndMakeVisible (*editor);
+
+        if (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }))
+            windowWidthOnHostThread.store (editor->getWidth());
+
+        editor.reset();
+    });
+
+    dispatchUntil ([&] { return built.load(); });
+    dispatchFor (300);
+
+    EXPECT_EQ (editor->getPluginWindowHandler(), nullptr);
+    EXPECT_EQ (editor->getWidth(), 800);
+    EXPECT_FALSE (settings().exists());
+
+    attach.store (true);
+    host.join();
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+    // The base size, given on the host's thread once it ran the queue.
+    EXPECT_EQ (windowWidthOnHostThread.load(), 500);
+    EXPECT_TRUE (settings().existsAsFile());
 }
 
 TEST_F (EditorBaseFixture, EveryResizeRestartsTheSaveCountdownAndOneSaveFollows)

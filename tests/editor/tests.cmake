@@ -14,3 +14,32 @@ target_link_libraries(hush-window-trial PRIVATE hush_core)
 target_sources(hush_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WindowUnderWindowManagerTest.cpp)
 target_compile_definitions(hush_tests PRIVATE HUSH_WINDOW_TRIAL_PATH="$<TARGET_FILE:hush-window-trial>")
 add_dependencies(hush_tests hush-window-trial)
+
+# The built VST3 in a host window, hosted in-process by JUCE's own plug-in hosting: a program of its own, since
+# hosting is compiled only here and the plug-in's shared code has none of it. Sanitizer builds make no bundle.
+# JUCE 7.0.5's LV2 hosting is left out: its editor's X11 embedding posts calls holding a plain pointer to itself and
+# crashes the host now and then when the editor closes, whatever the plug-in does.
+if(TARGET HushSwayMachine_VST3 AND NOT HUSH_SANITIZE)
+    add_executable(hush_hosted_editor_tests
+        ${CMAKE_CURRENT_LIST_DIR}/../support/TestMain.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HostedEditorThreadTest.cpp)
+    target_include_directories(hush_hosted_editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+    get_target_property(hush_vst3_bundle HushSwayMachine_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
+    target_compile_definitions(hush_hosted_editor_tests PRIVATE
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        HUSH_VST3_BUNDLE="${hush_vst3_bundle}")
+    # Debian's JUCE decodes images with the system's libraries.
+    find_package(ZLIB REQUIRED)
+    target_link_libraries(hush_hosted_editor_tests PRIVATE
+        juce::juce_audio_processors
+        juce::juce_recommended_config_flags
+        PNG::PNG JPEG::JPEG ZLIB::ZLIB
+        GTest::gtest)
+    add_dependencies(hush_hosted_editor_tests HushSwayMachine_VST3)
+    gtest_discover_tests(hush_hosted_editor_tests
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES TIMEOUT 120)
+endif()
