@@ -3,6 +3,7 @@
 #include "editor/WindowSizeManager.h"
 #include "engine/ZelkAudioProcessor.h"
 #include "engine/bridge/GenWrapper.h"
+#include "platform/OutsideText.h"
 #include "presets/ZelkPresets.h"
 
 namespace
@@ -113,7 +114,13 @@ ZelkAudioProcessorEditor::~ZelkAudioProcessorEditor()
 
 juce::File ZelkAudioProcessorEditor::getWindowSettingsFile()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    // JUCE reads HOME without checking it; with no usable HOME the size is neither restored nor saved.
+    const auto dataFolder = ZelkAudio::OutsideText::userApplicationDataFolder();
+
+    if (! dataFolder.has_value())
+        return {};
+
+    auto folder = *dataFolder;
 
    #if JUCE_MAC
     folder = folder.getChildFile ("Application Support");
