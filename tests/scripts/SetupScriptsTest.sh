@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tries ./hush and scripts/install-deps as a newcomer meets them, with stand-ins for apt, dpkg and cmake on PATH:
 # the usage text, an unknown command, a first build (quiet, logged, with progress), a failing build (the failing
-# part shown), and a package installation that has to wait for another one to release apt's lock.
+# part shown), a package installation that has to wait for another one to release apt's lock, and one whose
+# output goes to a log (with its end shown when it fails).
 set -uo pipefail
 
 source_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -60,6 +61,33 @@ sed -i 's/-le 2/-le 1000/' "$work/bin/apt-get"
 out="$(PATH="$work/bin:$PATH" HUSH_APT_LOCK_POLL=0 HUSH_APT_LOCK_WAIT=1 "$root/scripts/install-deps" 2>&1)"; status=$?
 [ $status -ne 0 ] || fail "install-deps under a lock held for good: exit 0"
 expect_contains "lock held for good" "Could not get lock" "$out"
+
+# --- install-deps keeps the package manager's output in a log; a failure shows the log's end ------------------
+cat > "$work/bin/apt-get" <<'STUB'
+#!/bin/bash
+for i in $(seq 1 1500); do echo "Unpacking libnoise$i (1.0-1) ..."; done
+if [ -n "${FAKE_APT_FAILS:-}" ] && [ "${*: -1}" != "-qq" ]; then
+  echo "E: Unable to locate package the-one-that-matters" >&2; exit 100
+fi
+exit 0
+STUB
+chmod +x "$work/bin/apt-get"
+rm -rf "$root/build"
+
+out="$(PATH="$work/bin:$PATH" "$root/scripts/install-deps" 2>&1)"; status=$?
+[ $status -eq 0 ] || fail "quiet install: exit $status: ${out:0:400}"
+[ "$(wc -l <<< "$out")" -eq 1 ] || fail "quiet install: expected one line, got: ${out:0:400}"
+expect_contains "quiet install" "installing" "$out"
+expect_contains "quiet install" "libgtest-dev" "$out"
+expect_contains "quiet install" "build/install-deps.log" "$out"
+expect_lacks "quiet install" "Unpacking" "$out"
+grep -q "libnoise1500" "$root/build/install-deps.log" || fail "the install log lacks the package manager's output"
+
+out="$(PATH="$work/bin:$PATH" FAKE_APT_FAILS=1 "$root/scripts/install-deps" "$work/elsewhere.log" 2>&1)"; status=$?
+[ $status -ne 0 ] || fail "failing install: exit 0"
+expect_contains "failing install" "E: Unable to locate package the-one-that-matters" "$out"
+expect_contains "failing install" "$work/elsewhere.log" "$out"
+[ "$(wc -l <<< "$out")" -le 30 ] || fail "failing install: the whole log shown: ${out:0:400}"
 
 # --- builds: quiet, logged, with progress; a failure shows its own part of the log ----------------------------
 printf '#!/bin/sh\nexit 0\n' > "$root/scripts/install-deps"
