@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <utility>
 #include <unistd.h>
@@ -137,7 +139,10 @@ namespace
             with much to say is never stuck on a full pipe. */
         bool waitForExit (int limitMs)
         {
-            for (int waited = 0; waited <= limitMs; waited += 10)
+            using Clock = std::chrono::steady_clock;
+            const auto deadline = Clock::now() + std::chrono::milliseconds (limitMs);
+
+            for (;;)
             {
                 int status = 0;
 
@@ -147,10 +152,15 @@ namespace
                     return true;
                 }
 
-                collect (10);
-            }
+                if (Clock::now() >= deadline)
+                    return false;
 
-            return false;
+                // Once the output has ended, poll answers at once, while the program may still take a while to
+                // exit: the pause must not depend on it.
+                const auto passEnd = Clock::now() + std::chrono::milliseconds (10);
+                collect (10);
+                std::this_thread::sleep_until (passEnd);
+            }
         }
 
         std::optional<int> exitStatus;
