@@ -2,7 +2,7 @@
 # Tries ./hush and scripts/install-deps as a newcomer meets them, with stand-ins for apt, dpkg and cmake on PATH:
 # the usage text, an unknown command, a first build (quiet, logged, with progress), a failing build (the failing
 # part shown), a package installation that has to wait for another one to release apt's lock, and one whose
-# output goes to a log (with its end shown when it fails).
+# output goes to a log (with its end shown when it fails), and the fuzzers' replay over their stored inputs.
 set -uo pipefail
 
 source_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -121,6 +121,41 @@ expect_lacks "failing build" "first build" "$out"
 expect_contains "failing build" "error: the one line that matters" "$out"
 expect_contains "failing build" "build.log" "$out"
 expect_lacks "failing build" "warning: noise" "$out"
+
+# --- fuzz-replay: every fuzzer over its stored inputs; a failing one is shown and fails the run ---------------
+mkdir -p "$root/build-fuzz/tests/fuzz" "$root/tests/tools/fixtures"
+for seeds in corpus preset-corpus archive-corpus corpus-cache corpus-answer picture-corpus; do
+  mkdir -p "$root/tests/fuzz/$seeds"
+  echo seed > "$root/tests/fuzz/$seeds/one"
+  echo seed > "$root/tests/fuzz/$seeds/two"
+done
+echo seed > "$root/tests/tools/fixtures/one.wav"
+echo "print('not an input')" > "$root/tests/tools/fixtures/make_fixtures.py"
+for name in state preset_reader archive_installer cache_records service_answer wav_input window_settings \
+            notification_picture; do
+  cat > "$root/build-fuzz/tests/fuzz/hush_${name}_fuzzer" <<STUB
+#!/bin/bash
+echo "\$(basename "\$0") \$*" >> "$work/fuzz-calls"
+[ -n "\${FAKE_CRASH:-}" ] && [[ "\$0" == *preset_reader* ]] && { echo "==42==ERROR: AddressSanitizer: the finding"; exit 1; }
+exit 0
+STUB
+  chmod +x "$root/build-fuzz/tests/fuzz/hush_${name}_fuzzer"
+done
+
+out="$(PATH="$work/bin:$PATH" "$root/hush" fuzz-replay 2>&1)"; status=$?
+[ $status -eq 0 ] || fail "fuzz replay: exit $status: ${out:0:400}"
+[ "$(wc -l < "$work/fuzz-calls")" -eq 8 ] || fail "fuzz replay: not every fuzzer ran: $(cat "$work/fuzz-calls")"
+grep -q "hush_state_fuzzer .*-timeout=2 .*corpus/one .*corpus/two" "$work/fuzz-calls" || fail "fuzz replay: the seeds were not given: $(cat "$work/fuzz-calls")"
+grep -q "hush_window_settings_fuzzer .*-runs=" "$work/fuzz-calls" || fail "fuzz replay: no inputs for the fuzzer without seeds"
+! grep -q "make_fixtures.py" "$work/fuzz-calls" || fail "fuzz replay: a script given as an input"
+expect_contains "fuzz replay" "notification_picture fuzzer: 2 inputs" "$out"
+
+rm -f "$work/fuzz-calls"
+out="$(PATH="$work/bin:$PATH" FAKE_CRASH=1 "$root/hush" fuzz-replay 2>&1)"; status=$?
+[ $status -ne 0 ] || fail "fuzz replay with a finding: exit 0"
+expect_contains "fuzz replay with a finding" "AddressSanitizer: the finding" "$out"
+expect_contains "fuzz replay with a finding" "build-fuzz/replay-preset_reader.log" "$out"
+[ "$(wc -l < "$work/fuzz-calls")" -eq 8 ] || fail "fuzz replay with a finding: the others did not all run"
 
 [ $failures -eq 0 ] && echo "all set-up checks passed"
 exit $failures
