@@ -226,7 +226,9 @@ TEST_F (RenderFixture, PipesAndDevicesAreWrittenStraightThroughWithTheSameBytesA
     juce::StringArray fifoArgs { audioFifo.getFullPathName(), file ("from-fifo.wav").getFullPathName(),
                                  stateFifo.getFullPathName(), file ("from-fifo.state").getFullPathName() };
     fifoArgs.addArray (render);
-    result = runShell ("cat \"$1\" > \"$2\" & cat \"$3\" > \"$4\" & \"$0\" \"${@:5}\" --out \"$1\" --state-out \"$3\"; status=$?; wait; exit $status",
+    // A reader whose pipe was never opened would wait for good: on a failure the readers are ended.
+    result = runShell ("cat \"$1\" > \"$2\" & audio=$!; cat \"$3\" > \"$4\" & state=$!; \"$0\" \"${@:5}\" --out \"$1\" --state-out \"$3\"; "
+                       "status=$?; [ $status -eq 0 ] || kill $audio $state; wait; exit $status",
                        fifoArgs);
     ASSERT_EQ (result.exitCode, 0) << result.output;
     EXPECT_EQ (bytesOf (file ("from-fifo.wav")), reference);
