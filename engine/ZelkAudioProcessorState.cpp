@@ -90,8 +90,10 @@ namespace
     }
 
     // A value saved as text (a hand-edited or foreign state) is read here, not by JUCE, whose conversion overflows
-    // an int on a long exponent ("1e0006148914691", undefined behaviour). Text that is no number, or a number out
-    // of range, becomes NaN, so the parameter keeps the value it had, as for any other non-finite value.
+    // an int on a long exponent ("1e0006148914691", undefined behaviour) and stops quietly at the first character
+    // it cannot take ("12 dB" would be 12, "1,5e2" 1). The whole text, spaces around it aside, must be one plain
+    // decimal number; anything else, or a number out of range, becomes NaN, so the parameter keeps the value it
+    // had, as for any other non-finite value.
     void readTextValues (juce::ValueTree& parameterTree)
     {
         static const juce::Identifier valueProperty ("value");
@@ -107,16 +109,16 @@ namespace
             const auto* first = text.data();
             const auto* last = text.data() + text.size();
 
-            if (first != last && *first == '+')
+            // from_chars takes a minus sign only; a plus is allowed here, but not in front of another sign.
+            if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
                 ++first;
 
             double number = 0.0;
             const auto [end, error] = std::from_chars (first, last, number);
 
-            if (error != std::errc() || first == last)
+            if (error != std::errc() || first == last || end != last)
                 number = std::numeric_limits<double>::quiet_NaN();
 
-            juce::ignoreUnused (end);
             child.setProperty (valueProperty, number, nullptr);
         }
     }

@@ -1,12 +1,65 @@
 #include "CheckedFileWriter.h"
 
+#include "InterruptCleanup.h"
+
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hush::render
 {
+    namespace
+    {
+        // Follows a chain of links in the last part of the path to the file it ends at, which may not exist yet
+        // (a link to a file still to be made). Links in the folders above are left to the system.
+        bool followLinks (std::string& path, juce::String& error)
+        {
+            for (int hops = 0; hops < 40; ++hops)
+            {
+                struct stat info {};
+
+                if (::lstat (path.c_str(), &info) != 0 || ! S_ISLNK (info.st_mode))
+                    return true;
+
+                std::string next (PATH_MAX, '\0');
+                const auto length = ::readlink (path.c_str(), next.data(), next.size());
+
+                if (length < 0 || (size_t) length >= next.size())
+                {
+                    error = length < 0 ? juce::String (std::strerror (errno)) : juce::String ("the link is too long");
+                    return false;
+                }
+
+                next.resize ((size_t) length);
+
+                if (next.empty() || next.front() != '/')
+                    next = path.substr (0, path.rfind ('/') + 1) + next;
+
+                path = next;
+            }
+
+            error = std::strerror (ELOOP);
+            return false;
+        }
+
+        // Root may write any file, so its mode bits are what says that a file is not to be changed.
+        bool isReadOnly (const std::string& path, const struct stat& info)
+        {
+            return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || (::geteuid() != 0 && ::access (path.c_str(), W_OK) != 0);
+        }
+
+        const char* describeNonFile (mode_t mode)
+        {
+            if (S_ISDIR (mode))  return "it is a folder";
+            if (S_ISSOCK (mode)) return "it is a socket, not a file";
+            if (S_ISBLK (mode))  return "it is a block device, not a file";
+            return "it is not a regular file";
+        }
+    }
+
     class CheckedFileWriter::Stream : public juce::OutputStream
     {
     public:
@@ -23,33 +76,74 @@ namespace hush::render
 
     std::unique_ptr<CheckedFileWriter> CheckedFileWriter::create (const juce::File& target, juce::String& error)
     {
-        if (target.isDirectory())
+        auto path = target.getFullPathName().toStdString();
+        struct stat info {};
+
+        if (::stat (path.c_str(), &info) == 0)
         {
-            error = "it is a folder";
+            if (! (S_ISREG (info.st_mode) || S_ISFIFO (info.st_mode) || S_ISCHR (info.st_mode)))
+            {
+                error = describeNonFile (info.st_mode);
+                return nullptr;
+            }
+
+            if (isReadOnly (path, info))
+            {
+                error = "it is read-only";
+                return nullptr;
+            }
+
+            // A pipe or a device has no file to replace; a FIFO blocks here until something reads it.
+            if (! S_ISREG (info.st_mode))
+            {
+                const int fd = ::open (path.c_str(), O_WRONLY | O_CLOEXEC);
+
+                if (fd < 0)
+                {
+                    error = std::strerror (errno);
+                    return nullptr;
+                }
+
+                return std::unique_ptr<CheckedFileWriter> (new CheckedFileWriter (target, path, {}, fd, -1));
+            }
+        }
+        else if (errno != ENOENT)
+        {
+            error = std::strerror (errno);
             return nullptr;
         }
 
-        // Beside the target, so that the rename stays on one file system; hidden, so a crash leaves no clutter
-        // in a listing.
+        if (! followLinks (path, error))
+            return nullptr;
+
+        // Beside the file replaced, so that the rename stays on one file system; hidden, so a crash leaves no
+        // clutter in a listing.
+        const auto slash = path.rfind ('/');
+        const auto folder = path.substr (0, slash + 1), name = path.substr (slash + 1);
+
         for (int attempt = 0;; ++attempt)
         {
-            const auto temporary = target.getSiblingFile ("." + target.getFileName() + "."
-                                                          + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".part");
-            const int fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const auto temporary = folder + "." + name + "."
+                                   + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).toStdString() + ".part";
+            const auto slot = InterruptCleanup::add (temporary);
+            const int fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
             if (fd >= 0)
-                return std::unique_ptr<CheckedFileWriter> (new CheckedFileWriter (target, temporary, fd));
+                return std::unique_ptr<CheckedFileWriter> (new CheckedFileWriter (target, path, temporary, fd, slot));
 
-            if (errno != EEXIST || attempt > 100)
+            const auto reason = errno;
+            InterruptCleanup::remove (slot);
+
+            if (reason != EEXIST || attempt > 100)
             {
-                error = std::strerror (errno);
+                error = std::strerror (reason);
                 return nullptr;
             }
         }
     }
 
-    CheckedFileWriter::CheckedFileWriter (const juce::File& t, const juce::File& temp, int descriptor)
-        : target (t), temporary (temp), fd (descriptor)
+    CheckedFileWriter::CheckedFileWriter (const juce::File& t, std::string replaced, std::string temporary, int descriptor, int slot)
+        : target (t), replacedPath (std::move (replaced)), temporaryPath (std::move (temporary)), fd (descriptor), cleanupSlot (slot)
     {
     }
 
@@ -58,8 +152,10 @@ namespace hush::render
         if (fd >= 0)
             ::close (fd);
 
-        if (! committed)
-            ::unlink (temporary.getFullPathName().toRawUTF8());
+        if (! committed && ! writesStraightThrough())
+            ::unlink (temporaryPath.c_str());
+
+        InterruptCleanup::remove (cleanupSlot);
     }
 
     std::unique_ptr<juce::OutputStream> CheckedFileWriter::createStream()
@@ -98,6 +194,15 @@ namespace hush::render
         if (failure.isNotEmpty() || fd < 0)
             return false;
 
+        if (writesStraightThrough())
+        {
+            if (newPosition == position)
+                return true;
+
+            failure = "a pipe or a device cannot go back to change what it was sent";
+            return false;
+        }
+
         if (::lseek (fd, (off_t) newPosition, SEEK_SET) < 0)
         {
             failure = std::strerror (errno);
@@ -110,7 +215,8 @@ namespace hush::render
 
     bool CheckedFileWriter::finish (juce::String& error)
     {
-        if (fd >= 0 && failure.isEmpty() && ::fsync (fd) != 0)
+        // A pipe or a device has nothing to flush to a disk (and refuses fsync).
+        if (fd >= 0 && failure.isEmpty() && ! writesStraightThrough() && ::fsync (fd) != 0)
             failure = std::strerror (errno);
 
         if (fd >= 0 && ::close (fd) != 0 && failure.isEmpty())
@@ -130,13 +236,15 @@ namespace hush::render
             return false;
         }
 
-        if (::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        if (! writesStraightThrough() && ::rename (temporaryPath.c_str(), replacedPath.c_str()) != 0)
         {
             error = std::strerror (errno);
             return false;
         }
 
         committed = true;
+        InterruptCleanup::remove (cleanupSlot);
+        cleanupSlot = -1;
         return true;
     }
 }

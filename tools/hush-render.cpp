@@ -1,9 +1,11 @@
 // Renders audio through the plug-in from the command line: a WAV file (or a built-in test signal) in, a WAV out.
 
 #include "CheckedFileWriter.h"
+#include "InterruptCleanup.h"
 #include "PluginHost.h"
 #include "RenderOptions.h"
 #include "WavInput.h"
+#include "WavOutput.h"
 #include "engine/StateStream.h"
 #include "engine/ZelkAudioProcessor.h"
 #include "platform/OutsideText.h"
@@ -12,8 +14,13 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace hush::render;
 
@@ -130,6 +137,49 @@ namespace
         return value;
     }
 
+    // Reads a file whole, unless it holds more than maximumBytes: a regular file that large is refused before a byte
+    // is read, a pipe or a device is read only that far. Empty when it was read, else the reason.
+    juce::String readAtMost (const juce::File& file, size_t maximumBytes, juce::MemoryBlock& block)
+    {
+        const auto tooLarge = "it is larger than a saved state can be (" + juce::String (maximumBytes / (1024 * 1024)) + " MB)";
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+        if (fd < 0)
+            return std::strerror (errno);
+
+        juce::String refusal;
+        struct stat info {};
+
+        if (::fstat (fd, &info) != 0)
+            refusal = std::strerror (errno);
+        else if (S_ISDIR (info.st_mode))
+            refusal = "it is a folder";
+        else if (S_ISREG (info.st_mode) && (std::uint64_t) info.st_size > maximumBytes)
+            refusal = tooLarge;
+
+        for (char buffer[65536]; refusal.isEmpty();)
+        {
+            if (block.getSize() > maximumBytes)
+            {
+                refusal = tooLarge;
+                break;
+            }
+
+            const auto n = ::read (fd, buffer, std::min (sizeof (buffer), maximumBytes + 1 - block.getSize()));
+
+            if (n == 0)
+                break;
+
+            if (n > 0)
+                block.append (buffer, (size_t) n);
+            else if (errno != EINTR)
+                refusal = std::strerror (errno);
+        }
+
+        ::close (fd);
+        return refusal;
+    }
+
     // What --state-in names must be a state this plug-in saved (or a bare parameter tree); anything else would be
     // ignored by the processor and the render made with the defaults.
     juce::MemoryBlock readState (const juce::File& file)
@@ -137,8 +187,8 @@ namespace
         juce::MemoryBlock block;
         const auto name = "state '" + file.getFullPathName() + "'";
 
-        if (! file.existsAsFile() || ! file.loadFileAsData (block))
-            throw UsageError { "cannot read " + name };
+        if (const auto refusal = readAtMost (file, StateStream::Limits().maxBytes, block); refusal.isNotEmpty())
+            throw UsageError { "cannot read " + name + ": " + refusal };
 
         if (const auto verdict = StateStream::check (block.getData(), block.getSize()); verdict != StateStream::Verdict::ok)
             throw UsageError { name + " is not a saved state of this plug-in (" + StateStream::describe (verdict) + ")" };
@@ -353,17 +403,8 @@ namespace
         if (showProgress)
             std::cerr << "\n";
 
-        {
-            juce::WavAudioFormat wav;
-            std::unique_ptr<juce::AudioFormatWriter> writer (
-                wav.createWriterFor (audioOut->createStream().release(), rate, (unsigned int) channels, in.bitsPerSample, {}, 0));
-
-            if (writer == nullptr)
-                throw UsageError { "cannot write output '" + options.output.getFullPathName() + "': no WAV writer for this format" };
-
-            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-            // The header is completed when the writer goes; the checked file notes any failure until finish.
-        }
+        if (juce::String reason; ! writeWav (*audioOut, audio, rate, in.bitsPerSample, reason))
+            throw UsageError { "cannot write output '" + options.output.getFullPathName() + "': " + reason };
 
         finish (*audioOut, "output");
 
@@ -393,6 +434,7 @@ int main (int argc, char* argv[])
 {
     // A file-size limit is one more way for a write to fail, and is reported as such.
     std::signal (SIGXFSZ, SIG_IGN);
+    InterruptCleanup::install();
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::String refusal;

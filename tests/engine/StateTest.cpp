@@ -419,12 +419,18 @@ TEST_F (StateFixture, NonFiniteValuesKeepTheCurrentValueWhileTheRestIsRestored)
         { "saturate", "-inf" },
         { "flutterspeedtime", "1e0006148914691" },  // an exponent past what an int holds
         { "warblespeedtime", "not a number" },
+        // Only the whole text is one number; a reader that stops at the first stranger reads 12, 1 and -5.
+        { "intensity", "12 dB" },
+        { "flutter", "1,5e2" },
+        { "warblewidth", "+-5" },
+        { "tapefluttertype", "2x" },
     };
     for (const auto& [id, value] : bad)
         params.getChildWithProperty ("id", id).setProperty ("value", value, nullptr);
 
     // A number saved as text is still a number.
     params.getChildWithProperty ("id", "warble").setProperty ("value", " +10", nullptr);
+    params.getChildWithProperty ("id", "instability").setProperty ("value", "\t6.0e1 ", nullptr);
 
     restore (processor, bytesOf (sessionTree (params)));
 

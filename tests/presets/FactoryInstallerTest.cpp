@@ -217,4 +217,21 @@ TEST_F (FactoryInstaller, ADamagedArchiveWritesNothingAndDoesNotCrash)
     static_cast<char*> (flipped.getData())[30 + 42 + 10] ^= 0x20;   // inside the member, after its header and name
     juce::MemoryInputStream in (flipped, false);
     EXPECT_EQ (ZelkPresetMenu::installFactoryPresets (presetsFolder(), extension, &in), 0);
+
+    // Headers claiming more packed bytes than the archive holds: trusted, the stored entry would be copied from
+    // far past the archive's end, and the deflated one, whose stream ends in time, installed as if whole.
+    const std::pair<const char*, RawZip::Packing> lies[] = {
+        { "stored, claiming a million bytes", { false, 1000000, 1000000 } },
+        { "deflated, claiming a million packed bytes", { true, 1000000, std::nullopt } },
+    };
+
+    for (const auto& [what, packing] : lies)
+    {
+        SCOPED_TRACE (what);
+        RawZip lying;
+        lying.addMember ("Factory Presets/Good" + extension.toStdString(), legacyPresetText ({ { "noise", 5 } }).toStdString(),
+                         0100644, packing);
+        EXPECT_EQ (install (lying), 0);
+        EXPECT_TRUE (installedPresets().isEmpty());
+    }
 }

@@ -224,6 +224,9 @@ TEST_F (PresetFiles, LegacyAndSavedFormsLoadAndBecomeCurrent)
           "  <ZelkyProperties currentlySelectedPreset=\"" + other.getFullPathName() + "\" currentlySelectedPresetModified=\"1\"/>\r\n"
           "  <PARAMS>\r\n    <PARAM id=\"noise\" value=\"11.0\"/>\r\n    <PARAM id=\"volume\" value=\"-2.5\"/>\r\n  </PARAMS>\r\n"
           "</ZelkyParamTree>\r\n" },
+        { "saved form with a part nested as deep as the reader goes, which is ignored",
+          "<ZelkyParamTree><Extra>" + juce::String::repeatedString ("<a>", 6) + juce::String::repeatedString ("</a>", 6)
+          + "</Extra><PARAMS><PARAM id=\"noise\" value=\"11\"/><PARAM id=\"volume\" value=\"-2.5\"/></PARAMS></ZelkyParamTree>" },
     };
 
     for (const auto& [what, text] : cases)
@@ -260,6 +263,11 @@ TEST_F (PresetFiles, AFileThatIsNoPresetChangesNothingAndSaysWhy)
         garbage.append (&byte, 1);
     }
 
+    juce::String manyAttributes = "<PARAMS";
+    for (int i = 0; i < 65; ++i)
+        manyAttributes << " a" << i << "=\"\"";
+    manyAttributes << "><PARAM id=\"noise\" value=\"90\"/></PARAMS>";
+
     const std::pair<const char*, juce::String> texts[] = {
         { "empty", "" },
         { "plain text", "just a few words" },
@@ -280,6 +288,14 @@ TEST_F (PresetFiles, AFileThatIsNoPresetChangesNothingAndSaysWhy)
         { "many elements hidden behind a quote in a processing instruction inside a start tag",
           "<PARAMS <?x \"?>>" + juce::String::repeatedString ("<a/>", 200000) + "</PARAMS>" },
         { "a number whose exponent overflows JUCE's conversion", "<PARAMS><PARAM id=\"noise\" value=\"1e0006148914691\"/></PARAMS>" },
+        // The reader's own limits, each shown where nothing after it would refuse the file.
+        { "nesting one level deeper than the reader goes, in a part the restore ignores",
+          "<ZelkyParamTree><Extra>" + juce::String::repeatedString ("<a>", 7) + juce::String::repeatedString ("</a>", 7)
+          + "</Extra><PARAMS><PARAM id=\"noise\" value=\"90\"/></PARAMS></ZelkyParamTree>" },
+        { "more elements than the reader takes, in a part the restore ignores",
+          "<ZelkyParamTree><Extra>" + juce::String::repeatedString ("<a/>", 4100)
+          + "</Extra><PARAMS><PARAM id=\"noise\" value=\"90\"/></PARAMS></ZelkyParamTree>" },
+        { "an element with more attributes than the reader takes", manyAttributes },
         { "a value given twice", "<PARAMS><PARAM id=\"noise\" value=\"90.0\" value=\"1.0\"/></PARAMS>" },
         { "a value given twice, once in base64",
           "<PARAMS><PARAM id=\"noise\" value=\"90.0\" base64:value=\"" + juce::MemoryBlock ("x", 1).toBase64Encoding() + "\"/></PARAMS>" },

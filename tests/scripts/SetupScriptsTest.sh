@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tries ./hush and scripts/install-deps as a newcomer meets them, with stand-ins for apt, dpkg and cmake on PATH:
 # the usage text, an unknown command, a first build (quiet, logged, with progress), a failing build (the failing
-# part shown), and a package installation that has to wait for another one to release apt's lock.
+# part shown), a package installation that has to wait for another one to release apt's lock, and one whose
+# output goes to a log (with its end shown when it fails), and the fuzzers' replay over their stored inputs.
 set -uo pipefail
 
 source_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -61,6 +62,33 @@ out="$(PATH="$work/bin:$PATH" HUSH_APT_LOCK_POLL=0 HUSH_APT_LOCK_WAIT=1 "$root/s
 [ $status -ne 0 ] || fail "install-deps under a lock held for good: exit 0"
 expect_contains "lock held for good" "Could not get lock" "$out"
 
+# --- install-deps keeps the package manager's output in a log; a failure shows the log's end ------------------
+cat > "$work/bin/apt-get" <<'STUB'
+#!/bin/bash
+for i in $(seq 1 1500); do echo "Unpacking libnoise$i (1.0-1) ..."; done
+if [ -n "${FAKE_APT_FAILS:-}" ] && [ "${*: -1}" != "-qq" ]; then
+  echo "E: Unable to locate package the-one-that-matters" >&2; exit 100
+fi
+exit 0
+STUB
+chmod +x "$work/bin/apt-get"
+rm -rf "$root/build"
+
+out="$(PATH="$work/bin:$PATH" "$root/scripts/install-deps" 2>&1)"; status=$?
+[ $status -eq 0 ] || fail "quiet install: exit $status: ${out:0:400}"
+[ "$(wc -l <<< "$out")" -eq 1 ] || fail "quiet install: expected one line, got: ${out:0:400}"
+expect_contains "quiet install" "installing" "$out"
+expect_contains "quiet install" "libgtest-dev" "$out"
+expect_contains "quiet install" "build/install-deps.log" "$out"
+expect_lacks "quiet install" "Unpacking" "$out"
+grep -q "libnoise1500" "$root/build/install-deps.log" || fail "the install log lacks the package manager's output"
+
+out="$(PATH="$work/bin:$PATH" FAKE_APT_FAILS=1 "$root/scripts/install-deps" "$work/elsewhere.log" 2>&1)"; status=$?
+[ $status -ne 0 ] || fail "failing install: exit 0"
+expect_contains "failing install" "E: Unable to locate package the-one-that-matters" "$out"
+expect_contains "failing install" "$work/elsewhere.log" "$out"
+[ "$(wc -l <<< "$out")" -le 30 ] || fail "failing install: the whole log shown: ${out:0:400}"
+
 # --- builds: quiet, logged, with progress; a failure shows its own part of the log ----------------------------
 printf '#!/bin/sh\nexit 0\n' > "$root/scripts/install-deps"
 cat > "$work/bin/cmake" <<'STUB'
@@ -93,6 +121,41 @@ expect_lacks "failing build" "first build" "$out"
 expect_contains "failing build" "error: the one line that matters" "$out"
 expect_contains "failing build" "build.log" "$out"
 expect_lacks "failing build" "warning: noise" "$out"
+
+# --- fuzz-replay: every fuzzer over its stored inputs; a failing one is shown and fails the run ---------------
+mkdir -p "$root/build-fuzz/tests/fuzz" "$root/tests/tools/fixtures"
+for seeds in corpus preset-corpus archive-corpus corpus-cache corpus-answer picture-corpus; do
+  mkdir -p "$root/tests/fuzz/$seeds"
+  echo seed > "$root/tests/fuzz/$seeds/one"
+  echo seed > "$root/tests/fuzz/$seeds/two"
+done
+echo seed > "$root/tests/tools/fixtures/one.wav"
+echo "print('not an input')" > "$root/tests/tools/fixtures/make_fixtures.py"
+for name in state preset_reader archive_installer cache_records service_answer wav_input window_settings \
+            notification_picture outside_names redirect_location; do
+  cat > "$root/build-fuzz/tests/fuzz/hush_${name}_fuzzer" <<STUB
+#!/bin/bash
+echo "\$(basename "\$0") \$*" >> "$work/fuzz-calls"
+[ -n "\${FAKE_CRASH:-}" ] && [[ "\$0" == *preset_reader* ]] && { echo "==42==ERROR: AddressSanitizer: the finding"; exit 1; }
+exit 0
+STUB
+  chmod +x "$root/build-fuzz/tests/fuzz/hush_${name}_fuzzer"
+done
+
+out="$(PATH="$work/bin:$PATH" "$root/hush" fuzz-replay 2>&1)"; status=$?
+[ $status -eq 0 ] || fail "fuzz replay: exit $status: ${out:0:400}"
+[ "$(wc -l < "$work/fuzz-calls")" -eq 10 ] || fail "fuzz replay: not every fuzzer ran: $(cat "$work/fuzz-calls")"
+grep -q "hush_state_fuzzer .*-timeout=2 .*corpus/one .*corpus/two" "$work/fuzz-calls" || fail "fuzz replay: the seeds were not given: $(cat "$work/fuzz-calls")"
+grep -q "hush_window_settings_fuzzer .*-runs=" "$work/fuzz-calls" || fail "fuzz replay: no inputs for the fuzzer without seeds"
+! grep -q "make_fixtures.py" "$work/fuzz-calls" || fail "fuzz replay: a script given as an input"
+expect_contains "fuzz replay" "notification_picture fuzzer: 2 inputs" "$out"
+
+rm -f "$work/fuzz-calls"
+out="$(PATH="$work/bin:$PATH" FAKE_CRASH=1 "$root/hush" fuzz-replay 2>&1)"; status=$?
+[ $status -ne 0 ] || fail "fuzz replay with a finding: exit 0"
+expect_contains "fuzz replay with a finding" "AddressSanitizer: the finding" "$out"
+expect_contains "fuzz replay with a finding" "build-fuzz/replay-preset_reader.log" "$out"
+[ "$(wc -l < "$work/fuzz-calls")" -eq 8 ] || fail "fuzz replay with a finding: the others did not all run"
 
 [ $failures -eq 0 ] && echo "all set-up checks passed"
 exit $failures

@@ -2,6 +2,7 @@
 
 // Programs a test or a benchmark starts beside itself: a display server, a window manager, a trial program.
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -133,7 +135,10 @@ namespace hush::test
             with much to say is never stuck on a full pipe. */
         bool waitForExit (int limitMs)
         {
-            for (int waited = 0; waited <= limitMs; waited += 10)
+            using Clock = std::chrono::steady_clock;
+            const auto deadline = Clock::now() + std::chrono::milliseconds (limitMs);
+
+            for (;;)
             {
                 int status = 0;
 
@@ -143,10 +148,15 @@ namespace hush::test
                     return true;
                 }
 
-                collect (10);
-            }
+                if (Clock::now() >= deadline)
+                    return false;
 
-            return false;
+                // Once the output has ended, poll answers at once, while the program may still take a while to
+                // exit: the pause must not depend on it.
+                const auto passEnd = Clock::now() + std::chrono::milliseconds (10);
+                collect (10);
+                std::this_thread::sleep_until (passEnd);
+            }
         }
 
         std::optional<int> exitStatus;

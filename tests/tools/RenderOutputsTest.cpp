@@ -1,0 +1,374 @@
+// What hush-render's outputs may name besides a plain file (links, pipes, devices, read-only files, sockets), what
+// --state-in may name, and what an interrupted render leaves behind.
+
+#include "RenderToolSupport.h"
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace hush::test;
+
+namespace
+{
+    struct stat statusOf (const juce::File& file)
+    {
+        struct stat info {};
+        ::lstat (file.getFullPathName().toRawUTF8(), &info);
+        return info;
+    }
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+
+    juce::StringArray namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    // Runs a bash command line with hush-render as $0 and the given arguments as $1, $2...
+    Result runShell (const juce::String& script, const juce::StringArray& arguments)
+    {
+        juce::StringArray command { "bash", "-o", "pipefail", "-c", script, HUSH_RENDER_PATH };
+        command.addArray (arguments);
+        return runCommand (command);
+    }
+
+    /** hush-render started with the signals a terminal sends at their default action (a background job of a
+        non-interactive shell, such as the test runner may be, starts with SIGINT ignored), its output dropped. */
+    class RenderProcess
+    {
+    public:
+        explicit RenderProcess (const juce::StringArray& arguments)
+        {
+            std::vector<std::string> strings { HUSH_RENDER_PATH };
+            for (const auto& a : arguments)
+                strings.push_back (a.toStdString());
+
+            std::vector<char*> argv;
+            for (auto& s : strings)
+                argv.push_back (s.data());
+            argv.push_back (nullptr);
+
+            posix_spawnattr_t attributes;
+            posix_spawnattr_init (&attributes);
+            sigset_t signals;
+            sigemptyset (&signals);
+            for (const auto s : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+                sigaddset (&signals, s);
+            posix_spawnattr_setsigdefault (&attributes, &signals);
+            sigemptyset (&signals);
+            posix_spawnattr_setsigmask (&attributes, &signals);
+            posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init (&actions);
+            posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+            if (posix_spawn (&pid, HUSH_RENDER_PATH, &actions, &attributes, argv.data(), environ) != 0)
+                pid = -1;
+
+            posix_spawn_file_actions_destroy (&actions);
+            posix_spawnattr_destroy (&attributes);
+        }
+
+        ~RenderProcess()
+        {
+            if (pid > 0 && ! status)
+            {
+                ::kill (pid, SIGKILL);
+                ::waitpid (pid, nullptr, 0);
+            }
+        }
+
+        bool started() const { return pid > 0; }
+        void signal (int s) { ::kill (pid, s); }
+
+        /** The wait status once the process ended within the limit. */
+        std::optional<int> waitForExit (int limitMs)
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+
+            while (! status && juce::Time::getMillisecondCounter() < deadline)
+            {
+                int s = 0;
+                if (::waitpid (pid, &s, WNOHANG) == pid)
+                    status = s;
+                else
+                    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            }
+
+            return status;
+        }
+
+    private:
+        pid_t pid = -1;
+        std::optional<int> status;
+    };
+
+    bool waitUntil (const std::function<bool()>& condition, int limitMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+
+        return true;
+    }
+}
+
+TEST_F (RenderFixture, ALinkIsFollowedAndTheFileItNamesReplaced)
+{
+    const auto reference = file ("reference.wav");
+    ASSERT_EQ (runRender ({ "--seconds", "0.1", "--out", reference.getFullPathName() }).exitCode, 0);
+
+    const auto target = file ("target.wav");
+    target.replaceWithText ("the previous render");
+
+    struct Case
+    {
+        const char* link;
+        const char* pointsTo;
+        const char* option;
+    };
+
+    // Relative and absolute links, one to a file not made yet, and a link to a link.
+    const Case cases[] = {
+        { "relative.wav", "target.wav", "--out" },
+        { "absolute.wav", nullptr, "--out" },
+        { "to-be-made.wav", "made.wav", "--out" },
+        { "second.wav", "relative.wav", "--out" },
+        { "settings.state", "saved.state", "--state-out" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.link);
+        const auto link = file (c.link);
+        const juce::String pointsTo = c.pointsTo != nullptr ? c.pointsTo : target.getFullPathName().toRawUTF8();
+        ASSERT_EQ (::symlink (pointsTo.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+        const bool isAudio = juce::String (c.option) == "--out";
+        juce::StringArray args { "--seconds", "0.1", "--out", isAudio ? link.getFullPathName() : file ("plain.wav").getFullPathName() };
+        if (! isAudio)
+            args.addArray ({ c.option, link.getFullPathName() });
+        const auto result = runRender (args);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+
+        EXPECT_TRUE (S_ISLNK (statusOf (link).st_mode)) << "the link was replaced";
+        const juce::File written (std::filesystem::canonical (link.getFullPathName().toStdString()).string());
+        EXPECT_TRUE (S_ISREG (statusOf (written).st_mode)) << written.getFullPathName();
+
+        if (isAudio)
+            EXPECT_EQ (bytesOf (written), bytesOf (reference));
+        else
+            EXPECT_FALSE (savedValue (written, "volume").isVoid()) << "not a state";
+    }
+
+    EXPECT_EQ (namesIn (folder), juce::StringArray ({ "absolute.wav", "made.wav", "plain.wav", "reference.wav", "relative.wav",
+                                                      "saved.state", "second.wav", "settings.state", "target.wav", "to-be-made.wav" }))
+        << namesIn (folder).joinIntoString (" ");
+}
+
+TEST_F (RenderFixture, PipesAndDevicesAreWrittenStraightThroughWithTheSameBytesAsAFile)
+{
+    // Mono 24-bit audio of an odd number of frames, so that the data ends in a pad byte.
+    const auto in = file ("in.wav");
+    writeSine (in, 1, 44100.0, 0.1);
+    const juce::StringArray render { "--in", in.getFullPathName(), "--seconds", "0.02002", "--set", "warble=80" };
+
+    auto args = render;
+    args.addArray ({ "--out", file ("reference.wav").getFullPathName(), "--state-out", file ("reference.state").getFullPathName() });
+    ASSERT_EQ (runRender (args).exitCode, 0);
+    const auto reference = bytesOf (file ("reference.wav"));
+    ASSERT_EQ (readWav (file ("reference.wav"))->lengthInSamples, 883);
+
+    // Standard output into a pipe; what the tool says goes to its error output, never into the audio. Named as
+    // /dev/fd/1 rather than /dev/stdout: a writer that replaced what it names could not replace that one.
+    const auto piped = file ("piped.wav");
+    juce::StringArray pipeArgs { piped.getFullPathName() };
+    pipeArgs.addArray (render);
+    auto result = runShell ("\"$0\" \"${@:2}\" --out /dev/fd/1 | cat > \"$1\"", pipeArgs);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("wrote")) << result.output;
+    EXPECT_EQ (bytesOf (piped), reference);
+
+    // A named pipe, for the audio and the state, each read by a program of its own.
+    const auto audioFifo = file ("audio.fifo"), stateFifo = file ("state.fifo");
+    ASSERT_EQ (::mkfifo (audioFifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::mkfifo (stateFifo.getFullPathName().toRawUTF8(), 0600), 0);
+    juce::StringArray fifoArgs { audioFifo.getFullPathName(), file ("from-fifo.wav").getFullPathName(),
+                                 stateFifo.getFullPathName(), file ("from-fifo.state").getFullPathName() };
+    fifoArgs.addArray (render);
+    // A reader whose pipe was never opened would wait for good: on a failure the readers are ended.
+    result = runShell ("cat \"$1\" > \"$2\" & audio=$!; cat \"$3\" > \"$4\" & state=$!; \"$0\" \"${@:5}\" --out \"$1\" --state-out \"$3\"; "
+                       "status=$?; [ $status -eq 0 ] || kill $audio $state; wait; exit $status",
+                       fifoArgs);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_EQ (bytesOf (file ("from-fifo.wav")), reference);
+    EXPECT_EQ (bytesOf (file ("from-fifo.state")), bytesOf (file ("reference.state")));
+    EXPECT_TRUE (S_ISFIFO (statusOf (audioFifo).st_mode));
+    EXPECT_TRUE (S_ISFIFO (statusOf (stateFifo).st_mode));
+
+    // A character device: a node of the system's null device of our own, so that a fault replaces only that.
+    const auto null = file ("null");
+    if (::mknod (null.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0)
+    {
+        args = render;
+        args.addArray ({ "--out", null.getFullPathName(), "--state-out", null.getFullPathName() });
+        result = runRender (args);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_TRUE (S_ISCHR (statusOf (null).st_mode)) << "the device was replaced";
+    }
+
+    EXPECT_FALSE (namesIn (folder).joinIntoString (" ").contains (".part")) << namesIn (folder).joinIntoString (" ");
+}
+
+TEST_F (RenderFixture, ReadOnlyFilesAndWhatIsNoFileAreRefusedAndKept)
+{
+    const auto readOnly = file ("read-only.wav");
+    readOnly.replaceWithText ("keep me");
+    ::chmod (readOnly.getFullPathName().toRawUTF8(), 0444);
+
+    const auto readOnlyState = file ("read-only.state");
+    readOnlyState.replaceWithText ("keep me");
+    ::chmod (readOnlyState.getFullPathName().toRawUTF8(), 0444);
+
+    const auto subfolder = file ("folder.wav");
+    subfolder.createDirectory();
+
+    const auto socketFile = file ("socket.wav");
+    const int listening = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy (address.sun_path, socketFile.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
+    ASSERT_EQ (::bind (listening, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+
+    struct Case
+    {
+        const char* option;
+        juce::File target;
+        const char* reason;
+    };
+
+    const Case cases[] = {
+        { "--out", readOnly, "read-only" },
+        { "--state-out", readOnlyState, "read-only" },
+        { "--out", subfolder, "folder" },
+        { "--out", socketFile, "socket" },
+        { "--state-out", socketFile, "socket" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.target.getFileName() + " as " + c.option);
+        const auto before = statusOf (c.target);
+        juce::StringArray args { "--seconds", "0.1", "--out", file ("out.wav").getFullPathName() };
+        args.addArray ({ c.option, c.target.getFullPathName() });
+
+        const auto result = runRender (args);
+        EXPECT_TRUE (isOneErrorLine (result)) << result.output;
+        EXPECT_TRUE (result.output.contains (c.reason)) << result.output;
+
+        const auto after = statusOf (c.target);
+        EXPECT_EQ (after.st_ino, before.st_ino) << "replaced";
+        EXPECT_EQ (after.st_mode, before.st_mode);
+        EXPECT_FALSE (file ("out.wav").exists());
+    }
+
+    ::close (listening);
+    EXPECT_EQ (readOnly.loadFileAsString(), "keep me");
+    EXPECT_EQ (readOnlyState.loadFileAsString(), "keep me");
+    EXPECT_EQ (namesIn (folder), juce::StringArray ({ "folder.wav", "read-only.state", "read-only.wav", "socket.wav" }))
+        << namesIn (folder).joinIntoString (" ");
+}
+
+TEST_F (RenderFixture, AnInterruptedRenderLeavesNothingBehindAndEndsByItsSignal)
+{
+    const auto out = file ("out.wav");
+    const auto state = file ("out.state");
+
+    for (const auto signal : { SIGINT, SIGTERM, SIGHUP })
+    {
+        SCOPED_TRACE (strsignal (signal));
+        out.replaceWithText ("the previous render");
+        state.deleteFile();
+
+        // Long enough that the render is still running when the signal comes.
+        RenderProcess render ({ "--seconds", "300", "--out", out.getFullPathName(), "--state-out", state.getFullPathName() });
+        ASSERT_TRUE (render.started());
+
+        ASSERT_TRUE (waitUntil ([&] { return folder.getNumberOfChildFiles (juce::File::findFiles, ".*.part") == 2; }, 30000))
+            << namesIn (folder).joinIntoString (" ");
+
+        render.signal (signal);
+        const auto status = render.waitForExit (30000);
+        ASSERT_TRUE (status.has_value()) << "still running";
+        EXPECT_TRUE (WIFSIGNALED (*status) && WTERMSIG (*status) == signal) << "wait status " << *status;
+
+        EXPECT_EQ (namesIn (folder), juce::StringArray ({ "out.wav" })) << namesIn (folder).joinIntoString (" ");
+        EXPECT_EQ (out.loadFileAsString(), "the previous render");
+    }
+}
+
+TEST_F (RenderFixture, AStateInputIsReadOnlyAsFarAsAStateCanGo)
+{
+    const auto good = file ("good.state");
+    ASSERT_EQ (runRender ({ "--seconds", "0.1", "--out", file ("first.wav").getFullPathName(), "--set", "warble=90",
+                            "--state-out", good.getFullPathName() }).exitCode, 0);
+
+    // Three gigabytes without a byte on the disk: refused before reading, so even a process that cannot hold
+    // them says why. (The address sanitizer needs far more address space than any such limit.)
+    const auto huge = file ("huge.state");
+    huge.create();
+    ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), 3LL << 30), 0);
+
+   #if defined(__SANITIZE_ADDRESS__)
+    const juce::StringArray limit;
+   #else
+    const juce::StringArray limit { "prlimit", "--as=" + juce::String (2LL << 30) };
+   #endif
+
+    for (const auto& source : { huge.getFullPathName(), juce::String ("/dev/zero") })
+    {
+        SCOPED_TRACE (source);
+        auto command = limit;
+        command.addArray ({ HUSH_RENDER_PATH, "--seconds", "0.1", "--state-in", source, "--out", file ("never.wav").getFullPathName() });
+        const auto result = runCommand (command);
+        EXPECT_TRUE (isOneErrorLine (result)) << result.output;
+        EXPECT_TRUE (result.output.contains ("larger than a saved state")) << result.output;
+        EXPECT_FALSE (file ("never.wav").exists());
+    }
+
+    // A state through a pipe is read.
+    const auto result = runShell ("\"$0\" --seconds 0.1 --state-in <(cat \"$1\") --out \"$2\" --state-out \"$3\"",
+                                  { good.getFullPathName(), file ("second.wav").getFullPathName(), file ("second.state").getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_EQ ((float) savedValue (file ("second.state"), "warble"), 90.0f);
+}

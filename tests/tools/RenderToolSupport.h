@@ -1,0 +1,116 @@
+#pragma once
+
+// What the renderer's tests share: running hush-render as a user would, and reading what it wrote.
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <thread>
+
+namespace hush::test
+{
+    struct Result
+    {
+        int exitCode;
+        juce::String output;
+    };
+
+    // Runs a command, reading its output as it comes; one that outlives the limit is killed and reported as hung.
+    inline Result runCommand (const juce::StringArray& command, int limitMs = 60000)
+    {
+        juce::ChildProcess process;
+        if (! process.start (command))
+            return { -1, "could not start" };
+
+        juce::MemoryOutputStream output;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+        char buffer[4096];
+
+        for (;;)
+        {
+            const auto n = process.readProcessOutput (buffer, sizeof (buffer));
+
+            if (n > 0)
+                output.write (buffer, (size_t) n);
+            else if (! process.isRunning())
+                break;
+            else if (juce::Time::getMillisecondCounter() > deadline)
+            {
+                process.kill();
+                return { -1, "still running after " + juce::String (limitMs) + " ms: " + output.toString() };
+            }
+            else
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+
+        // isRunning has collected the exit status; asking the system again would read as 0.
+        return { (int) process.getExitCode(), output.toString() };
+    }
+
+    inline Result runRender (const juce::StringArray& args, int limitMs = 60000)
+    {
+        juce::StringArray command { HUSH_RENDER_PATH };
+        command.addArray (args);
+        return runCommand (command, limitMs);
+    }
+
+    inline bool isOneErrorLine (const Result& r)
+    {
+        return r.exitCode == 2 && r.output.startsWith ("hush-render: ") && juce::StringArray::fromLines (r.output.trim()).size() == 1;
+    }
+
+    inline juce::File fixture (const char* name) { return juce::File (HUSH_RENDER_FIXTURES).getChildFile (name); }
+
+    /** A parameter's value as a saved state holds it. */
+    inline juce::var savedValue (const juce::File& state, const juce::String& id)
+    {
+        juce::MemoryBlock block;
+        state.loadFileAsData (block);
+        const auto tree = juce::ValueTree::readFromData (block.getData(), block.getSize());
+        return tree.getChildWithName ("PARAMS").getChildWithProperty ("id", id).getProperty ("value");
+    }
+
+    inline std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
+    }
+
+    inline juce::AudioBuffer<float> readAll (const juce::File& file)
+    {
+        auto reader = readWav (file);
+        juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
+        return audio;
+    }
+
+    struct RenderFixture : ::testing::Test
+    {
+        juce::TemporaryFile folderName;
+        juce::File folder;
+
+        void SetUp() override
+        {
+            folder = folderName.getFile();
+            folder.createDirectory();
+        }
+
+        void TearDown() override { folder.deleteRecursively(); }
+
+        juce::File file (const char* name) const { return folder.getChildFile (name); }
+
+        void writeSine (const juce::File& target, int channels, double rate, double seconds, int bits = 24, float level = 0.5f)
+        {
+            juce::AudioBuffer<float> audio (channels, (int) (rate * seconds));
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < audio.getNumSamples(); ++i)
+                    audio.setSample (ch, i, level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+                target.createOutputStream().release(), rate, (unsigned int) channels, bits, {}, 0));
+            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        }
+    };
+}
