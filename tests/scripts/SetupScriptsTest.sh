@@ -155,7 +155,7 @@ out="$(PATH="$work/bin:$PATH" FAKE_CRASH=1 "$root/hush" fuzz-replay 2>&1)"; stat
 [ $status -ne 0 ] || fail "fuzz replay with a finding: exit 0"
 expect_contains "fuzz replay with a finding" "AddressSanitizer: the finding" "$out"
 expect_contains "fuzz replay with a finding" "build-fuzz/replay-preset_reader.log" "$out"
-[ "$(wc -l < "$work/fuzz-calls")" -eq 8 ] || fail "fuzz replay with a finding: the others did not all run"
+[ "$(wc -l < "$work/fuzz-calls")" -eq 10 ] || fail "fuzz replay with a finding: the others did not all run"
 
 [ $failures -eq 0 ] && echo "all set-up checks passed"
 exit $failures
