@@ -1,5 +1,6 @@
 #include "notifications/CacheRecords.h"
-#include "notifications/SafeJson.h"
+#include "notifications/CacheFile.h"
+#include "notifications/ServiceAnswer.h"
 
 namespace ZelkAudio::PluginNotifications
 {
@@ -14,10 +15,38 @@ namespace ZelkAudio::PluginNotifications
         return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
     }
 
-    Notification decodeSyncRecord (const juce::MemoryBlock& record)
+    std::optional<Notification> decodeSyncRecord (const juce::MemoryBlock& record, const StopCheck& shouldStop)
     {
         const auto text = textFromUTF8 (record.getData(), record.getSize());
-        return text ? Notification (parseShallowJson (*text)) : Notification();
+
+        if (! text)
+            return std::nullopt;
+
+        const auto parsed = parseShallowJson (*text, shouldStop);
+
+        if (shouldStop && shouldStop())
+            return std::nullopt;
+
+        return ServiceAnswer::readElement (parsed);
+    }
+
+    juce::Array<Notification> fitSyncFile (juce::Array<Notification> notifications)
+    {
+        juce::Array<Notification> fitting;
+        juce::int64 fileBytes = 0;
+
+        for (auto& n : notifications)
+        {
+            const auto recordBytes = (juce::int64) (lengthBytes + serialiseNotification (n).getSize());
+
+            if (fileBytes + recordBytes > CacheFile::maxFileBytes)
+                continue;
+
+            fileBytes += recordBytes;
+            fitting.add (std::move (n));
+        }
+
+        return fitting;
     }
 
     juce::Array<juce::MemoryBlock> splitRecords (const juce::MemoryBlock& fileBytes)
