@@ -17,6 +17,9 @@ namespace ZelkAudio::PluginNotifications
 
     std::optional<Notification> decodeSyncRecord (const juce::MemoryBlock& record, const StopCheck& shouldStop)
     {
+        if (record.getSize() > maxSyncRecordBytes)
+            return std::nullopt;
+
         const auto text = textFromUTF8 (record.getData(), record.getSize());
 
         if (! text)
@@ -37,9 +40,10 @@ namespace ZelkAudio::PluginNotifications
 
         for (auto& n : notifications)
         {
-            const auto recordBytes = (juce::int64) (lengthBytes + serialiseNotification (n).getSize());
+            const auto dataBytes = serialiseNotification (n).getSize();
+            const auto recordBytes = (juce::int64) (lengthBytes + dataBytes);
 
-            if (fileBytes + recordBytes > CacheFile::maxFileBytes)
+            if (dataBytes > maxSyncRecordBytes || fileBytes + recordBytes > CacheFile::maxFileBytes)
                 continue;
 
             fileBytes += recordBytes;

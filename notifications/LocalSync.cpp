@@ -115,6 +115,9 @@ namespace ZelkAudio::PluginNotifications
 
         for (auto& record : splitRecords (bytes))
         {
+            if (shouldStop())
+                return {};
+
             auto notification = decodeSyncRecord (record, stop);
 
             if (shouldStop())

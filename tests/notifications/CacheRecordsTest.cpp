@@ -237,3 +237,13 @@ TEST (SafeJson, ALongTextIsRepairedWholeOrNotAtAllWhenStopped)
     EXPECT_TRUE (parseShallowJson ("[\"" + juce::String::repeatedString ("x\x07", 300000) + "\"]",
                                    [&] { return ++questions > 3; }).isVoid());
 }
+
+TEST (SyncRecord, ARecordLongerThanTheDecoderTakesIsNeitherWrittenNorRead)
+{
+    // Only a notification that did not come through the answer's gate can be this long.
+    const auto tooLong = makeNotification ("long", juce::String::repeatedString ("t", (int) maxSyncRecordBytes));
+    const auto fitting = makeNotification ("short", "t");
+
+    EXPECT_EQ (idsOf (fitSyncFile ({ tooLong, fitting })), juce::StringArray ({ "short" }));
+    EXPECT_FALSE (decodeSyncRecord (serialiseNotification (tooLong)).has_value());
+}

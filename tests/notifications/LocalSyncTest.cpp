@@ -287,16 +287,18 @@ TEST (LocalSync, TheLargestAnswerIsWrittenSoThatItReadsBackAndStaysPut)
 
 TEST (LocalSync, DestroyedWhileDecodingALargeRecordItStopsThereAndTouchesNothingAfter)
 {
-    // One record as long as the cache reader takes, whose text the decoder has to rebuild (bell characters and
-    // escaped surrogates are repaired): the worker is inside that decode when the destructor comes. Run under the
-    // address sanitizer, this catches a worker that goes on after its object is gone.
+    // Records as long as the decoder takes, as many as the reader takes, whose texts the decoder has to rebuild
+    // (bell characters and escaped surrogates are repaired): the worker is inside one of them when the destructor
+    // comes. Run under the address sanitizer, this catches a worker that goes on after its object is gone.
     TemporaryFolder temp;
     const auto file = temp.folder.getChildFile ("sync");
     const auto unit = juce::String ("x\x07") + "\\ud800";
     const auto text = "{\"id\":\"big\",\"body\":\""
-                      + juce::String::repeatedString (unit, (int) (CacheFile::maxFileBytes - 64) / unit.length()) + "\"}";
-    const auto bytes = joinRecords ({ juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()) });
+                      + juce::String::repeatedString (unit, (int) (maxSyncRecordBytes - 64) / unit.length()) + "\"}";
+    const juce::MemoryBlock record (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto bytes = joinRecords ({ record, record, record });
     ASSERT_LE ((juce::int64) bytes.getSize(), CacheFile::maxFileBytes);
+    ASSERT_TRUE (decodeSyncRecord (record).has_value());
 
     for (const int delayMs : { 0, 1, 3, 10, 30, 100 })
     {
@@ -317,6 +319,6 @@ TEST (LocalSync, DestroyedWhileDecodingALargeRecordItStopsThereAndTouchesNothing
 
         // Whatever step the worker was at, the file is whole: the old record or the new list.
         const auto left = LocalSync (makeConfig (temp.folder)).readSyncFile();
-        EXPECT_TRUE (idsOf (left) == juce::StringArray ({ "big" }) || idsOf (left) == idsOf (abc)) << delayMs;
+        EXPECT_TRUE (idsOf (left) == juce::StringArray ({ "big", "big", "big" }) || idsOf (left) == idsOf (abc)) << delayMs;
     }
 }
