@@ -170,7 +170,10 @@ namespace ZelkAudio::PluginNotifications
 
     void LocalSync::run()
     {
+        // Every editor starts a worker, and off the message thread: it clears what writers of either cache file
+        // (this one's and the flag store's "filter") left when they were killed mid-write.
         CacheFile::removeStaleTemporaries (file);
+        CacheFile::removeStaleTemporaries (file.getSiblingFile ("filter"));
 
         while (! threadShouldExit())
         {

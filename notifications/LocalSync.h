@@ -23,7 +23,7 @@ namespace ZelkAudio::PluginNotifications
         };
 
         /** Creates the data folder and an empty "sync" file when missing, then starts the worker, which first
-            clears stale temporary files of "sync" (CacheFile::removeStaleTemporaries). */
+            clears stale temporary files of "sync" and "filter" (CacheFile::removeStaleTemporaries). */
         explicit LocalSync (const Config& config);
         /** Stops the worker and waits until it has ended by itself; it never outlives the object. */
         ~LocalSync() override;

@@ -124,15 +124,18 @@ TEST (CacheFile, TheWorkerAndEveryWriteClearStaleTemporaries)
         return file;
     };
 
-    // A worker clears those of "sync" as it starts, before any list arrives.
+    // A worker clears those of both files as it starts, before any list arrives.
     const auto syncTemporary = stale ("sync_temp1a2b3c4d");
-    LocalSync worker (makeConfig (temp.folder));
-    EXPECT_TRUE (runUntil ([&] { return ! syncTemporary.exists(); }));
-
-    // A write of "filter" clears those of "filter".
     const auto filterTemporary = stale ("filter_temp1a2b3c4d");
+    {
+        LocalSync worker (makeConfig (temp.folder));
+        EXPECT_TRUE (runUntil ([&] { return ! syncTemporary.exists() && ! filterTemporary.exists(); }));
+    }
+
+    // And a write clears those of the file written.
+    const auto laterTemporary = stale ("filter_tempdeadbeef");
     LocalFilter filter (makeConfig (temp.folder));
     filter.writeEntries ({ LocalFilter::Entry { "a", false, false, false } });
-    EXPECT_FALSE (filterTemporary.exists());
+    EXPECT_FALSE (laterTemporary.exists());
     EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false).size(), 2);   // sync, filter
 }
