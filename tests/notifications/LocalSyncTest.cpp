@@ -11,6 +11,9 @@
 #include <cstring>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace NotificationTestSupport;
 
 namespace
@@ -28,6 +31,25 @@ namespace
     };
 
     const juce::Array<Notification> abc { makeNotification ("a", "A"), makeNotification ("b", "B"), makeNotification ("c", "C") };
+
+    // The file a descriptor opened, read to its end. JUCE's own whole-file reads take the length from the path,
+    // which may name a newer file by then, and would cut a whole old file short.
+    juce::MemoryBlock readToTheEnd (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+        if (fd < 0)
+            return bytes;
+
+        char buffer[16384];
+
+        for (ssize_t got; (got = ::read (fd, buffer, sizeof (buffer))) > 0;)
+            bytes.append (buffer, (size_t) got);
+
+        ::close (fd);
+        return bytes;
+    }
 
     // Waits until the worker has looked at what it was handed: the file's time stamp or the listener moves, or
     // nothing happens within the time given.
@@ -166,9 +188,7 @@ TEST (LocalSync, ConcurrentWorkersOnOneFolderLeaveAWholeFile)
     {
         while (! stop)
         {
-            juce::MemoryBlock bytes;
-            file.loadFileAsData (bytes);
-            const auto records = splitRecords (bytes);
+            const auto records = splitRecords (readToTheEnd (file));
             const auto count = records.size();
             if (count != 0 && count != 200)
                 ++tornReads;
