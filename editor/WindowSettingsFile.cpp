@@ -1,4 +1,5 @@
 #include "editor/WindowSettingsFile.h"
+#include "platform/ScopedDescriptor.h"
 
 #include <atomic>
 #include <cerrno>
@@ -17,15 +18,6 @@ namespace
     bool isWhiteSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
     std::string pathOf (const juce::File& file) { return file.getFullPathName().toStdString(); }
-
-    struct ScopedDescriptor
-    {
-        explicit ScopedDescriptor (int d) : fd (d) {}
-        ~ScopedDescriptor() { if (fd >= 0) ::close (fd); }
-        ScopedDescriptor (const ScopedDescriptor&) = delete;
-        ScopedDescriptor& operator= (const ScopedDescriptor&) = delete;
-        int fd;
-    };
 
     bool writeAll (int fd, std::string_view text)
     {

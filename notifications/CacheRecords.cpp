@@ -1,5 +1,7 @@
 #include "notifications/CacheRecords.h"
+#include "notifications/CacheFile.h"
 #include "notifications/SafeJson.h"
+#include "notifications/ServiceAnswer.h"
 #include "platform/OutsideText.h"
 
 namespace ZelkAudio::PluginNotifications
@@ -15,10 +17,42 @@ namespace ZelkAudio::PluginNotifications
         return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
     }
 
-    Notification decodeSyncRecord (const juce::MemoryBlock& record)
+    std::optional<Notification> decodeSyncRecord (const juce::MemoryBlock& record, const StopCheck& shouldStop)
     {
+        if (record.getSize() > maxSyncRecordBytes)
+            return std::nullopt;
+
         const auto text = OutsideText::textFromUtf8 (record.getData(), record.getSize());
-        return text ? Notification (parseShallowJson (*text)) : Notification();
+
+        if (! text)
+            return std::nullopt;
+
+        const auto parsed = parseShallowJson (*text, shouldStop);
+
+        if (shouldStop && shouldStop())
+            return std::nullopt;
+
+        return ServiceAnswer::readElement (parsed);
+    }
+
+    juce::Array<Notification> fitSyncFile (juce::Array<Notification> notifications)
+    {
+        juce::Array<Notification> fitting;
+        juce::int64 fileBytes = 0;
+
+        for (auto& n : notifications)
+        {
+            const auto dataBytes = serialiseNotification (n).getSize();
+            const auto recordBytes = (juce::int64) (lengthBytes + dataBytes);
+
+            if (dataBytes > maxSyncRecordBytes || fileBytes + recordBytes > CacheFile::maxFileBytes)
+                continue;
+
+            fileBytes += recordBytes;
+            fitting.add (std::move (n));
+        }
+
+        return fitting;
     }
 
     juce::Array<juce::MemoryBlock> splitRecords (const juce::MemoryBlock& fileBytes)

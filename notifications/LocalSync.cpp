@@ -2,6 +2,8 @@
 #include "notifications/CacheFile.h"
 #include "notifications/CacheRecords.h"
 
+#include <unordered_map>
+
 namespace ZelkAudio::PluginNotifications
 {
     namespace
@@ -12,26 +14,24 @@ namespace ZelkAudio::PluginNotifications
         }
 
         // One pass of the comparison: every notification of from has its first namesake in to, serialised alike.
+        // The namesakes are looked up by id, so a long list costs its length, not its square.
         bool allFoundAlike (const juce::Array<Notification>& from, const juce::Array<Notification>& to,
                             const std::function<bool()>& shouldStop)
         {
+            std::unordered_map<juce::String, const Notification*> firstById;
+            firstById.reserve ((size_t) to.size());
+
+            for (auto& b : to)
+                firstById.emplace (idOf (b), &b);
+
             for (auto& a : from)
             {
                 if (shouldStop && shouldStop())
                     return false;
 
-                const Notification* match = nullptr;
+                const auto match = firstById.find (idOf (a));
 
-                for (auto& b : to)
-                {
-                    if (idOf (b) == idOf (a))
-                    {
-                        match = &b;
-                        break;
-                    }
-                }
-
-                if (match == nullptr || serialiseNotification (*match) != serialiseNotification (a))
+                if (match == firstById.end() || serialiseNotification (*match->second) != serialiseNotification (a))
                     return false;
             }
 
@@ -60,11 +60,13 @@ namespace ZelkAudio::PluginNotifications
 
     LocalSync::~LocalSync()
     {
-        // The exit flag goes first: a worker woken before it is set would wait again with no time-out and only
-        // the forced stop below would end it.
+        // The exit flag goes first: a worker woken before it is set would wait again with no time-out. Then wait
+        // for the thread to end by itself, however long that takes: it asks the flag between any two steps and
+        // inside every long loop, so it ends within milliseconds, while a thread ended by force would go on
+        // touching this object from wherever it was.
         signalThreadShouldExit();
         signal();
-        stopThread (1000);
+        waitForThreadToExit (-1);
         masterReference.clear();
     }
 
@@ -106,6 +108,7 @@ namespace ZelkAudio::PluginNotifications
         }
 
         juce::Array<Notification> notifications;
+        const StopCheck stop = [this] { return shouldStop(); };
 
         if (shouldStop())
             return {};
@@ -115,7 +118,14 @@ namespace ZelkAudio::PluginNotifications
             if (shouldStop())
                 return {};
 
-            notifications.add (decodeSyncRecord (record));
+            auto notification = decodeSyncRecord (record, stop);
+
+            if (shouldStop())
+                return {};
+
+            // A damaged record, or one the answer would not have kept, is no notification.
+            if (notification)
+                notifications.add (std::move (*notification));
         }
 
         return notifications;
@@ -125,7 +135,7 @@ namespace ZelkAudio::PluginNotifications
     {
         juce::Array<juce::MemoryBlock> records;
 
-        for (auto& n : notifications)
+        for (auto& n : fitSyncFile (notifications))
         {
             if (shouldStop())
                 return {};
@@ -160,6 +170,11 @@ namespace ZelkAudio::PluginNotifications
 
     void LocalSync::run()
     {
+        // Every editor starts a worker, and off the message thread: it clears what writers of either cache file
+        // (this one's and the flag store's "filter") left when they were killed mid-write.
+        CacheFile::removeStaleTemporaries (file);
+        CacheFile::removeStaleTemporaries (file.getSiblingFile ("filter"));
+
         while (! threadShouldExit())
         {
             juce::WaitableEvent::wait (-1);

@@ -22,8 +22,10 @@ namespace ZelkAudio::PluginNotifications
             virtual void notificationsSynced (const juce::Array<Notification>& notifications) = 0;
         };
 
-        /** Creates the data folder and an empty "sync" file when missing, then starts the worker. */
+        /** Creates the data folder and an empty "sync" file when missing, then starts the worker, which first
+            clears stale temporary files of "sync" and "filter" (CacheFile::removeStaleTemporaries). */
         explicit LocalSync (const Config& config);
+        /** Stops the worker and waits until it has ended by itself; it never outlives the object. */
         ~LocalSync() override;
 
         /** Hands a list over and wakes the worker (message thread). */
@@ -33,9 +35,11 @@ namespace ZelkAudio::PluginNotifications
         void addListener (Listener* l);
         void removeListener (Listener* l);
 
-        /** The list the file holds; empty when it cannot be read whole. */
+        /** The list the file holds, without records that are no notification (decodeSyncRecord); empty when the
+            file cannot be read whole. */
         juce::Array<Notification> readSyncFile();
-        /** Replaces the file with the list and returns the list read back. */
+        /** Replaces the file with the list, less any notification that would make it too large to read
+            (fitSyncFile), and returns the list read back. */
         juce::Array<Notification> writeSyncFile (const juce::Array<Notification>& notifications);
 
         /** Whether two lists hold the same notifications by id, ignoring order, each alike in its JSON text. */

@@ -12,6 +12,9 @@ namespace ZelkAudio::PluginNotifications
         explicit Notification (const juce::var& parsed);
         Notification (const Notification& other);
         Notification& operator= (const Notification& other);
+        // Moving takes the fields along: they were made from the same value.
+        Notification (Notification&&) noexcept = default;
+        Notification& operator= (Notification&&) noexcept = default;
 
         /** The notification as parsed (normally an object). */
         juce::var json;

@@ -1,5 +1,8 @@
 #include "notifications/SafeJson.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace ZelkAudio::PluginNotifications
 {
     bool isJsonSafeToParse (const juce::String& text, int maxDepth)
@@ -7,9 +10,14 @@ namespace ZelkAudio::PluginNotifications
         int depth = 0;
         int digitRun = 0;
         int runLimit = 0;
-        bool inString = false;
+        char quote = 0;   // the quote that opened the string the scan is in; JUCE takes '...' strings too
         bool escaped = false;
         char previous = 0, beforePrevious = 0;
+
+        // Names as written (two spellings of one name count twice, which errs on the safe side).
+        std::unordered_set<std::string_view> names;
+        const char* stringStart = nullptr;
+        std::string_view lastString;
 
         // Byte by byte: every character that matters here is ASCII, and UTF-8 never repeats one inside a
         // multi-byte sequence.
@@ -17,14 +25,26 @@ namespace ZelkAudio::PluginNotifications
         {
             const char c = *p;
 
-            if (inString)
+            if (quote != 0)
             {
                 if (escaped)
                     escaped = false;
                 else if (c == '\\')
                     escaped = true;
-                else if (c == '"')
-                    inString = false;
+                else if (c == quote)
+                {
+                    quote = 0;
+                    lastString = std::string_view (stringStart, (size_t) (p - stringStart));
+                }
+            }
+            else if (c == ':')
+            {
+                // The string before a colon is a property name.
+                digitRun = 0;
+                names.insert (lastString);
+
+                if ((int) names.size() > maxJsonPropertyNames)
+                    return false;
             }
             else if (c >= '0' && c <= '9')
             {
@@ -55,8 +75,11 @@ namespace ZelkAudio::PluginNotifications
                 if (c == '-' && ! (previous == 'e' || previous == 'E') && ! (p[1] >= '0' && p[1] <= '9'))
                     return false;
 
-                if (c == '"')
-                    inString = true;
+                if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                    stringStart = p + 1;
+                }
                 else if (c == '[' || c == '{')
                 {
                     if (++depth > maxDepth)
@@ -73,13 +96,46 @@ namespace ZelkAudio::PluginNotifications
         return true;
     }
 
-    juce::String repairJsonText (const juce::String& text)
+    namespace
     {
-        juce::String repaired;
-        repaired.preallocateBytes (text.getNumBytesAsUTF8());
+        // Work between two questions whether to stop: a few milliseconds at most.
+        constexpr int stopCheckInterval = 1 << 16;
+
+        bool stopRequested (const StopCheck& shouldStop)
+        {
+            return shouldStop && shouldStop();
+        }
+
+        // BEL, or the UTF-8 form of a surrogate (ED A0..BF): JUCE's strings hold such characters as it parsed them.
+        bool needsRepair (const juce::String& text)
+        {
+            for (auto* p = text.toRawUTF8(); *p != 0; ++p)
+                if (*p == 0x07 || ((juce::uint8) p[0] == 0xed && (juce::uint8) p[1] >= 0xa0))
+                    return true;
+
+            return false;
+        }
+    }
+
+    juce::String repairJsonText (const juce::String& text, const StopCheck& shouldStop)
+    {
+        if (! needsRepair (text))
+            return text;
+
+        // Built as bytes and made a string once: appending to a juce::String rescans it every time.
+        juce::MemoryOutputStream repaired (text.getNumBytesAsUTF8() + 1);
+        int sinceCheck = 0;
 
         for (auto p = text.getCharPointer(); ! p.isEmpty();)
         {
+            if (++sinceCheck == stopCheckInterval)
+            {
+                sinceCheck = 0;
+
+                if (stopRequested (shouldStop))
+                    return {};
+            }
+
             auto c = p.getAndAdvance();
 
             if (c >= 0xd800 && c <= 0xdbff && *p >= 0xdc00 && *p <= 0xdfff)
@@ -89,44 +145,53 @@ namespace ZelkAudio::PluginNotifications
             else if (c == 0x07)
                 continue;
 
-            repaired += juce::String::charToString (c);
+            repaired.appendUTF8Char (c);
         }
 
-        return repaired;
+        return repaired.toUTF8();
     }
 
     namespace
     {
-        juce::var repairStrings (const juce::var& value)
+        // In place: the value was just parsed and is nobody else's, and rebuilding an object property by property
+        // would cost the square of its size (each set searches the names already there). False when stopped.
+        bool repairStrings (juce::var& value, const StopCheck& shouldStop)
         {
             if (value.isString())
-                return repairJsonText (value.toString());
+            {
+                value = repairJsonText (value.toString(), shouldStop);
+                return ! stopRequested (shouldStop);
+            }
 
             if (auto* array = value.getArray())
             {
-                juce::Array<juce::var> copy;
                 for (auto& element : *array)
-                    copy.add (repairStrings (element));
-                return copy;
+                    if (! repairStrings (element, shouldStop))
+                        return false;
             }
-
-            if (auto* object = value.getDynamicObject())
+            else if (auto* object = value.getDynamicObject())
             {
-                auto copy = std::make_unique<juce::DynamicObject>();
-                for (auto& property : object->getProperties())
-                    copy->setProperty (property.name, repairStrings (property.value));
-                return juce::var (copy.release());
+                auto& properties = object->getProperties();
+
+                for (int i = 0; i < properties.size(); ++i)
+                    if (! repairStrings (*properties.getVarPointerAt (i), shouldStop))
+                        return false;
             }
 
-            return value;
+            return true;
         }
     }
 
-    juce::var parseShallowJson (const juce::String& text)
+    juce::var parseShallowJson (const juce::String& text, const StopCheck& shouldStop)
     {
-        if (! isJsonSafeToParse (text))
+        if (! isJsonSafeToParse (text) || stopRequested (shouldStop))
             return {};
 
-        return repairStrings (juce::JSON::parse (text));
+        auto parsed = juce::JSON::parse (text);
+
+        if (stopRequested (shouldStop) || ! repairStrings (parsed, shouldStop))
+            return {};
+
+        return parsed;
     }
 }

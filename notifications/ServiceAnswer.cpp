@@ -1,5 +1,7 @@
 #include "notifications/ServiceAnswer.h"
 #include "notifications/CacheRecords.h"
+#include "notifications/NotificationLink.h"
+#include "notifications/NotificationPicture.h"
 #include "notifications/SafeJson.h"
 
 #include <cmath>
@@ -43,25 +45,40 @@ namespace ZelkAudio::PluginNotifications
             return std::nullopt;
         }
 
-        // The spelling of "id" whose value the fields hold: keys ignore case and the later spelling wins.
-        juce::Identifier idPropertyName (const juce::var& element)
+        std::optional<juce::var> readText (const juce::var& text, int maxLength)
         {
-            juce::Identifier name ("id");
+            if (! text.isString())
+                return std::nullopt;
 
-            if (auto* object = element.getDynamicObject())
-                for (auto& property : object->getProperties())
-                    if (property.name.toString().equalsIgnoreCase ("id"))
-                        name = property.name;
-
-            return name;
+            const auto value = text.toString();
+            return juce::var (value.length() > maxLength ? value.substring (0, maxLength) : value);
         }
 
-        juce::var clipped (const juce::var& value, int maxLength)
+        // A link longer than the rows open, or a picture text the row would not decode, is never used: it is not
+        // kept rather than cut, which would make it a different link or a damaged picture.
+        std::optional<juce::var> readLink (const juce::var& url)
         {
-            if (value.isString() && value.toString().length() > maxLength)
-                return value.toString().substring (0, maxLength);
+            if (url.isString() && url.toString().length() <= maxNotificationLinkLength)
+                return url;
 
-            return value;
+            return std::nullopt;
+        }
+
+        std::optional<juce::var> readPicture (const juce::var& base64)
+        {
+            if (! base64.isString())
+                return std::nullopt;
+
+            const auto text = base64.toString();
+
+            if (text.getNumBytesAsUTF8() > (size_t) maxPictureBase64Length)
+                return std::nullopt;
+
+            for (auto* p = text.toRawUTF8(); *p != 0; ++p)
+                if (! (juce::CharacterFunctions::isLetterOrDigit (*p) || *p == '+' || *p == '/' || *p == '='))
+                    return std::nullopt;
+
+            return base64;
         }
     }
 
@@ -72,36 +89,42 @@ namespace ZelkAudio::PluginNotifications
         if (object == nullptr || element.isArray())
             return std::nullopt;
 
-        if (! isUsableId (element.getProperty (idPropertyName (element), {})))
-            return std::nullopt;
-
-        auto copy = std::make_unique<juce::DynamicObject>();
+        // Names ignore case and, as in a notification's fields, the later of two spellings wins.
+        juce::var id, time, title, body, url, picture;
 
         for (auto& property : object->getProperties())
         {
             const auto name = property.name.toString();
 
-            if (name.equalsIgnoreCase ("publicationTime"))
-            {
-                if (auto time = readTime (property.value))
-                    copy->setProperty (property.name, *time);
-            }
-            else if (name.equalsIgnoreCase ("title"))
-                copy->setProperty (property.name, clipped (property.value, maxTitleLength));
-            else if (name.equalsIgnoreCase ("body"))
-                copy->setProperty (property.name, clipped (property.value, maxBodyLength));
-            else
-                copy->setProperty (property.name, property.value);
+            if (name.equalsIgnoreCase ("id"))                   id = property.value;
+            else if (name.equalsIgnoreCase ("publicationTime")) time = property.value;
+            else if (name.equalsIgnoreCase ("title"))           title = property.value;
+            else if (name.equalsIgnoreCase ("body"))            body = property.value;
+            else if (name.equalsIgnoreCase ("url"))             url = property.value;
+            else if (name.equalsIgnoreCase ("imageBase64"))     picture = property.value;
         }
 
-        // Read back as the cache will hold it: JUCE writes doubles with at most 15 decimals, so a number can come
-        // back a little different once, and the cache would otherwise be rewritten at every opening.
-        auto stored = decodeSyncRecord (serialiseNotification (Notification (juce::var (copy.release()))));
-
-        if (! isUsableId (stored.json.getProperty (idPropertyName (stored.json), {})))
+        if (! isUsableId (id))
             return std::nullopt;
 
-        return stored;
+        // Only what the views use is kept: anything else would be carried through the cache, decoded at every
+        // opening and compared at every answer for nothing.
+        auto kept = std::make_unique<juce::DynamicObject>();
+        kept->setProperty ("id", id);
+
+        const std::pair<const char*, std::optional<juce::var>> optional[] = {
+            { "publicationTime", readTime (time) },
+            { "title", readText (title, maxTitleLength) },
+            { "body", readText (body, maxBodyLength) },
+            { "url", readLink (url) },
+            { "imageBase64", readPicture (picture) },
+        };
+
+        for (auto& [name, value] : optional)
+            if (value)
+                kept->setProperty (name, *value);
+
+        return Notification (juce::var (kept.release()));
     }
 
     std::optional<juce::Array<Notification>> ServiceAnswer::parse (const juce::String& text)
@@ -115,8 +138,8 @@ namespace ZelkAudio::PluginNotifications
 
         for (auto& element : *parsed.getArray())
             if (auto notification = readElement (element))
-                notifications.add (*notification);
+                notifications.add (std::move (*notification));
 
-        return notifications;
+        return fitSyncFile (std::move (notifications));
     }
 }

@@ -16,12 +16,18 @@ namespace ZelkAudio::PluginNotifications
         static constexpr int maxTitleLength = 300;
         static constexpr int maxBodyLength = 10000;
 
-        /** The notifications of the answer in its order, or nothing when the answer is not a list. Only objects
-            whose "id" is a non-empty string of at most maxIdLength characters or an integer are kept, so that
-            ids stay stable from one answer to the next; "publicationTime" is kept only as an integer. */
+        /** The notifications of the answer in its order, or nothing when the answer is not a list. Each element
+            goes through readElement; of those kept, any whose cache record would not fit the "sync" file is left
+            out (fitSyncFile). */
         static std::optional<juce::Array<Notification>> parse (const juce::String& text);
 
-        /** The element as a notification, or nothing when it is not one (see parse). */
+        /** The element as the client keeps it, or nothing when it is not a notification. The one gate for the
+            service's answer and for every record read back from the cache, so that both drop the same things.
+            Kept are objects whose "id" is a non-empty string of at most maxIdLength characters or an integer, so
+            that ids stay stable from one answer to the next. Of their properties (names ignore case) only what the
+            views use stays: "id"; "publicationTime" as an integer; "title" and "body" as texts clipped to their
+            lengths; "url" when a row could open it as far as its length goes; "imageBase64" when it is Base64 text
+            no longer than a row decodes. */
         static std::optional<Notification> readElement (const juce::var& element);
     };
 }

@@ -1,7 +1,9 @@
 // libFuzzer target: every input is a cache file ("sync" or "filter") as found on disk. Splitting it must stay
 // inside the bytes, end, and give records that frame back into a prefix of the input; each record is then read
-// both as a "filter" entry and as a "sync" notification.
+// both as a "filter" entry and as a "sync" notification, and each must survive being written back. Inputs run up
+// to the reader's 4 MiB cap.
 
+#include "notifications/CacheFile.h"
 #include "notifications/CacheRecords.h"
 #include "notifications/LocalFilter.h"
 
@@ -13,6 +15,10 @@
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     using namespace ZelkAudio::PluginNotifications;
+
+    // Larger files are never read.
+    if ((juce::int64) size > CacheFile::maxFileBytes)
+        return 0;
 
     const juce::MemoryBlock input (data, size);
     const auto records = splitRecords (input);
@@ -36,7 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             std::abort();
         }
 
-        decodeSyncRecord (record);
+        // A notification read from the cache is written back alike: a cache that changes whenever it is
+        // rewritten would be rewritten at every opening.
+        if (const auto notification = decodeSyncRecord (record))
+        {
+            const auto written = serialiseNotification (*notification);
+            const auto again = decodeSyncRecord (written);
+
+            if (! again.has_value() || serialiseNotification (*again) != written)
+            {
+                std::fprintf (stderr, "cache records fuzzer: a sync record does not survive writing it back\n");
+                std::abort();
+            }
+        }
     }
 
     return 0;

@@ -1,7 +1,9 @@
-// libFuzzer target: every input is the body of the service's answer. Reading it must not crash, hang or
-// overflow the stack; every notification kept has a usable id and, written to the cache and read back, is the
-// same record again (so an unchanged answer never rewrites the cache).
+// libFuzzer target: every input is the body of the service's answer, up to the request's 1 MiB cap. Reading it
+// must not crash, hang or overflow the stack; every notification kept has a usable id and only the fields the views
+// use and, written to the cache and read back, is the same record again (so an unchanged answer never rewrites the
+// cache); and all that is kept fits one cache file the reader takes.
 
+#include "notifications/CacheFile.h"
 #include "notifications/CacheRecords.h"
 #include "platform/OutsideText.h"
 #include "notifications/ServiceAnswer.h"
@@ -37,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! answer.has_value())
         return 0;
 
+    static const juce::StringArray keptNames { "id", "publicationTime", "title", "body", "url", "imageBase64" };
+    juce::Array<juce::MemoryBlock> records;
+
     for (auto& n : *answer)
     {
         const auto id = n.get (notificationKeys[0]);
@@ -44,15 +49,24 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         if (id.isEmpty() || id.length() > ServiceAnswer::maxIdLength)
             fail ("a notification without a usable id was kept");
 
+        for (auto& name : n.fields.getAllKeys())
+            if (! keptNames.contains (name))
+                fail ("a field no view uses was kept");
+
         const auto record = serialiseNotification (n);
         const auto back = decodeSyncRecord (record);
 
-        if (back.get (notificationKeys[0]) != id)
+        if (! back.has_value() || back->get (notificationKeys[0]) != id)
             fail ("a notification's id changed through the cache");
 
-        if (serialiseNotification (back) != record)
+        if (serialiseNotification (*back) != record)
             fail ("a notification's cache record changed when read back");
+
+        records.add (record);
     }
+
+    if ((juce::int64) joinRecords (records).getSize() > CacheFile::maxFileBytes)
+        fail ("what was kept does not fit one cache file");
 
     return 0;
 }

@@ -136,13 +136,15 @@ TEST (SyncRecord, DecodesTheJsonTextOfANotification)
     const auto record = text ("{\"id\": \"n1\", \"title\": \"T\\u00e9l\\u00e9\"}");
     const auto n = decodeSyncRecord (record);
 
-    EXPECT_EQ (n.fields.size(), 2);
-    EXPECT_EQ (n.get ("id"), "n1");
-    EXPECT_EQ (n.get ("title"), juce::String (juce::CharPointer_UTF8 ("T\xc3\xa9l\xc3\xa9")));
+    ASSERT_TRUE (n.has_value());
+    EXPECT_EQ (n->fields.size(), 2);
+    EXPECT_EQ (n->get ("id"), "n1");
+    EXPECT_EQ (n->get ("title"), juce::String (juce::CharPointer_UTF8 ("T\xc3\xa9l\xc3\xa9")));
 
     // And what the plug-in writes reads back as the same notification.
-    const auto again = decodeSyncRecord (serialiseNotification (n));
-    EXPECT_EQ (serialiseNotification (again), serialiseNotification (n));
+    const auto again = decodeSyncRecord (serialiseNotification (*n));
+    ASSERT_TRUE (again.has_value());
+    EXPECT_EQ (serialiseNotification (*again), serialiseNotification (*n));
 }
 
 TEST (SyncRecord, ANotificationsFieldsAreTextNeverAnAddress)
@@ -160,22 +162,18 @@ TEST (SyncRecord, ANotificationsFieldsAreTextNeverAnAddress)
     EXPECT_EQ (n.fields, again.fields);
 }
 
-TEST (SyncRecord, GarbageAndDeepNestingGiveANotificationWithoutFields)
+TEST (SyncRecord, GarbageAndDeepNestingAreNoNotification)
 {
     const juce::String deep = juce::String::repeatedString ("[", 100000) + juce::String::repeatedString ("]", 100000);
     const juce::String deepInObject = "{\"id\":\"d\",\"x\":" + juce::String::repeatedString ("{\"a\":", 40)
                                       + "1" + juce::String::repeatedString ("}", 40) + "}";
 
     for (auto& input : { juce::String ("not json"), deep, deepInObject })
-    {
-        const auto n = decodeSyncRecord (juce::MemoryBlock (input.toRawUTF8(), input.getNumBytesAsUTF8()));
-        EXPECT_TRUE (n.json.isVoid());
-        EXPECT_EQ (n.fields.size(), 0);
-    }
+        EXPECT_FALSE (decodeSyncRecord (juce::MemoryBlock (input.toRawUTF8(), input.getNumBytesAsUTF8())).has_value());
 
     // Malformed UTF-8, ending inside a multi-byte sequence: JUCE's strings would walk past its end.
-    EXPECT_EQ (decodeSyncRecord (bytesOf ({ '{', '"', 'i', 'd', '"', ':', '"', 0xf0 })).fields.size(), 0);
-    EXPECT_EQ (decodeSyncRecord (bytesOf ({ 0xff, 0xfe, '{', 0 })).fields.size(), 0);
+    EXPECT_FALSE (decodeSyncRecord (bytesOf ({ '{', '"', 'i', 'd', '"', ':', '"', 0xf0 })).has_value());
+    EXPECT_FALSE (decodeSyncRecord (bytesOf ({ 0xff, 0xfe, '{', 0 })).has_value());
     EXPECT_EQ (LocalFilter::decodeEntry (bytesOf ({ 'a', 0xf0 })).id, "");
     EXPECT_EQ (LocalFilter::decodeEntry (bytesOf ({ 'a', 0xc0, 0x80, 'b' })).id, "");   // an overlong zero
 
@@ -192,7 +190,60 @@ TEST (SyncRecord, GarbageAndDeepNestingGiveANotificationWithoutFields)
     EXPECT_TRUE (isJsonSafeToParse ("[\"12345678901234567890123\"]"));
 
     // Brackets inside strings do not count toward the depth.
-    const auto inString = "{\"id\":\"" + juce::String::repeatedString ("[", 1000) + "\"}";
+    const auto inString = "{\"id\":\"i\",\"body\":\"" + juce::String::repeatedString ("[", 1000) + "\"}";
     EXPECT_TRUE (isJsonSafeToParse (inString));
-    EXPECT_EQ (decodeSyncRecord (juce::MemoryBlock (inString.toRawUTF8(), inString.getNumBytesAsUTF8())).get ("id").length(), 1000);
+    EXPECT_EQ (decodeSyncRecord (juce::MemoryBlock (inString.toRawUTF8(), inString.getNumBytesAsUTF8()))->get ("body").length(), 1000);
+}
+
+TEST (SafeJson, SingleQuotedStringsAndFloodsOfNamesAreRefused)
+{
+    const juce::String deep = juce::String::repeatedString ("[", 100000) + juce::String::repeatedString ("]", 100000);
+
+    // JUCE's parser takes '...' strings too: a double quote inside one once hid every bracket after it.
+    EXPECT_FALSE (isJsonSafeToParse ("['\"', " + deep + "]"));
+    EXPECT_TRUE (isJsonSafeToParse ("['[[[\"', \"]]]'\"]"));
+
+    // JUCE pools every property name and searches an object's names at every insertion: a flood of distinct
+    // names cost seconds. One name repeated costs nothing.
+    auto objectOf = [] (int names, int repeats)
+    {
+        juce::StringArray properties;
+        for (int i = 0; i < names; ++i)
+            for (int r = 0; r < repeats; ++r)
+                properties.add ("\"p" + juce::String (i) + "\":0");
+        return "[{" + properties.joinIntoString (",") + "}]";
+    };
+
+    EXPECT_TRUE (isJsonSafeToParse (objectOf (maxJsonPropertyNames, 1)));
+    EXPECT_FALSE (isJsonSafeToParse (objectOf (maxJsonPropertyNames + 1, 1)));
+    EXPECT_TRUE (isJsonSafeToParse (objectOf (1, 20000)));
+    EXPECT_TRUE (isJsonSafeToParse ("[\"" + juce::String::repeatedString ("\\\"x\\\":0,", 5000) + "\"]"));   // in a string
+}
+
+TEST (SafeJson, ALongTextIsRepairedWholeOrNotAtAllWhenStopped)
+{
+    const auto unit = juce::String ("x\x07") + juce::String::charToString (0xd83d) + juce::String::charToString (0xde00);
+    const auto text = juce::String::repeatedString (unit, 300000);
+    const auto expected = juce::String::repeatedString (juce::CharPointer_UTF8 ("x\xf0\x9f\x98\x80"), 300000);
+
+    EXPECT_EQ (repairJsonText (text), expected);
+
+    // Asked again and again inside the one long text, not only before and after it.
+    int questions = 0;
+    EXPECT_TRUE (repairJsonText (text, [&] { return ++questions > 1; }).isEmpty());
+    EXPECT_EQ (questions, 2);
+
+    questions = 0;
+    EXPECT_TRUE (parseShallowJson ("[\"" + juce::String::repeatedString ("x\x07", 300000) + "\"]",
+                                   [&] { return ++questions > 3; }).isVoid());
+}
+
+TEST (SyncRecord, ARecordLongerThanTheDecoderTakesIsNeitherWrittenNorRead)
+{
+    // Only a notification that did not come through the answer's gate can be this long.
+    const auto tooLong = makeNotification ("long", juce::String::repeatedString ("t", (int) maxSyncRecordBytes));
+    const auto fitting = makeNotification ("short", "t");
+
+    EXPECT_EQ (idsOf (fitSyncFile ({ tooLong, fitting })), juce::StringArray ({ "short" }));
+    EXPECT_FALSE (decodeSyncRecord (serialiseNotification (tooLong)).has_value());
 }

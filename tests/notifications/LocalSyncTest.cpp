@@ -5,9 +5,14 @@
 #include "notifications/CacheFile.h"
 #include "notifications/CacheRecords.h"
 #include "notifications/LocalSync.h"
+#include "notifications/ServiceAnswer.h"
 
 #include <atomic>
+#include <cstring>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace NotificationTestSupport;
 
@@ -26,6 +31,25 @@ namespace
     };
 
     const juce::Array<Notification> abc { makeNotification ("a", "A"), makeNotification ("b", "B"), makeNotification ("c", "C") };
+
+    // The file a descriptor opened, read to its end. JUCE's own whole-file reads take the length from the path,
+    // which may name a newer file by then, and would cut a whole old file short.
+    juce::MemoryBlock readToTheEnd (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+        if (fd < 0)
+            return bytes;
+
+        char buffer[16384];
+
+        for (ssize_t got; (got = ::read (fd, buffer, sizeof (buffer))) > 0;)
+            bytes.append (buffer, (size_t) got);
+
+        ::close (fd);
+        return bytes;
+    }
 
     // Waits until the worker has looked at what it was handed: the file's time stamp or the listener moves, or
     // nothing happens within the time given.
@@ -164,14 +188,12 @@ TEST (LocalSync, ConcurrentWorkersOnOneFolderLeaveAWholeFile)
     {
         while (! stop)
         {
-            juce::MemoryBlock bytes;
-            file.loadFileAsData (bytes);
-            const auto records = splitRecords (bytes);
+            const auto records = splitRecords (readToTheEnd (file));
             const auto count = records.size();
             if (count != 0 && count != 200)
                 ++tornReads;
             for (auto& record : records)
-                if (decodeSyncRecord (record).get ("id").isEmpty())
+                if (! decodeSyncRecord (record).has_value())
                     ++tornReads;
         }
     });
@@ -222,4 +244,101 @@ TEST (LocalSync, DamagedOrOversizedFilesReadAsNothing)
     EXPECT_TRUE (sync.readSyncFile().isEmpty());
     EXPECT_FALSE (CacheFile::write (file, joinRecords ({ serialiseNotification (abc[0]) })));
     EXPECT_TRUE (file.isDirectory());
+}
+
+TEST (LocalSync, DamagedRecordsAndWhatAnAnswerWouldDropAreNoNotification)
+{
+    TemporaryFolder temp;
+    const auto file = temp.folder.getChildFile ("sync");
+
+    auto record = [] (const char* text) { return juce::MemoryBlock (text, std::strlen (text)); };
+    const auto bytes = joinRecords ({ record (R"({"id":"a","title":"A"})"),
+                                      record ("not json"),
+                                      record (R"({"title":"no id"})"),
+                                      record (R"(["an","array"])"),
+                                      bytesOf ({ '{', 0xc0, 0x80, '}' }),
+                                      record (R"({"id":{"x":1},"title":"object id"})"),
+                                      // As an earlier version wrote it: everything the service sent.
+                                      record (R"({"id":"b","productId":"p","metaJson":"{\"k\":1}","title":"B"})") });
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    LocalSync sync (makeConfig (temp.folder));
+    const auto list = sync.readSyncFile();
+
+    EXPECT_EQ (idsOf (list), juce::StringArray ({ "a", "b" }));
+    EXPECT_EQ (list[1].fields.getAllKeys(), juce::StringArray ({ "id", "title" }));
+}
+
+TEST (LocalSync, TheLargestAnswerIsWrittenSoThatItReadsBackAndStaysPut)
+{
+    // Bodies of control characters, six bytes each once written as JSON: the worst an answer of the request's
+    // 1 MiB cap can ask of the cache.
+    const auto body = juce::String::repeatedString ("\x01", 10000);
+    juce::StringArray elements;
+    for (size_t bytes = 0; bytes < 1024 * 1024 - 20000;)
+    {
+        elements.add ("{\"id\":\"n" + juce::String (elements.size()) + "\",\"body\":\"" + body + "\"}");
+        bytes += elements.strings.getLast().getNumBytesAsUTF8() + 1;
+    }
+
+    const auto answer = ServiceAnswer::parse ("[" + elements.joinIntoString (",") + "]");
+    ASSERT_TRUE (answer.has_value());
+
+    TemporaryFolder temp;
+    LocalSync sync (makeConfig (temp.folder));
+    RecordingListener listener;
+    sync.addListener (&listener);
+
+    sync.syncNotifications (*answer);
+    ASSERT_TRUE (runUntil ([&] { return listener.calls.size() == 2; }, 20000));
+    EXPECT_GT (answer->size(), 0);
+    EXPECT_EQ (listener.calls[1], idsOf (*answer));
+
+    // The same answer at the next opening finds the file alike and leaves it as it is.
+    const auto file = temp.folder.getChildFile ("sync");
+    EXPECT_LE (file.getSize(), CacheFile::maxFileBytes);
+    file.setLastModificationTime (juce::Time (2000, 0, 1, 0, 0));
+    sync.syncNotifications (*answer);
+    settle();
+    EXPECT_EQ (file.getLastModificationTime().getYear(), 2000);
+    EXPECT_EQ (listener.calls.size(), 2);
+    sync.removeListener (&listener);
+}
+
+TEST (LocalSync, DestroyedWhileDecodingALargeRecordItStopsThereAndTouchesNothingAfter)
+{
+    // Records as long as the decoder takes, as many as the reader takes, whose texts the decoder has to rebuild
+    // (bell characters and escaped surrogates are repaired): the worker is inside one of them when the destructor
+    // comes. Run under the address sanitizer, this catches a worker that goes on after its object is gone.
+    TemporaryFolder temp;
+    const auto file = temp.folder.getChildFile ("sync");
+    const auto unit = juce::String ("x\x07") + "\\ud800";
+    const auto text = "{\"id\":\"big\",\"body\":\""
+                      + juce::String::repeatedString (unit, (int) (maxSyncRecordBytes - 64) / unit.length()) + "\"}";
+    const juce::MemoryBlock record (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto bytes = joinRecords ({ record, record, record });
+    ASSERT_LE ((juce::int64) bytes.getSize(), CacheFile::maxFileBytes);
+    ASSERT_TRUE (decodeSyncRecord (record).has_value());
+
+    for (const int delayMs : { 0, 1, 3, 10, 30, 100 })
+    {
+        RecordingListener listener;
+        {
+            ASSERT_TRUE (file.replaceWithText ({}));
+            auto sync = std::make_unique<LocalSync> (makeConfig (temp.folder));
+            sync->addListener (&listener);
+
+            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+            sync->syncNotifications (abc);
+            juce::Thread::sleep (delayMs);
+            sync->removeListener (&listener);
+        }
+
+        runFor (20);
+        EXPECT_EQ (listener.calls.size(), 1) << delayMs;
+
+        // Whatever step the worker was at, the file is whole: the old record or the new list.
+        const auto left = LocalSync (makeConfig (temp.folder)).readSyncFile();
+        EXPECT_TRUE (idsOf (left) == juce::StringArray ({ "big", "big", "big" }) || idsOf (left) == idsOf (abc)) << delayMs;
+    }
 }

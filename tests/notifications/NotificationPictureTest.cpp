@@ -378,7 +378,7 @@ TEST_F (NotificationPictureRows, EachPictureIsDecodedOnceWhateverTheRebuilds)
     list ({ notificationJson ({ { "id", "a" }, { "imageBase64", picture } }),
             notificationJson ({ { "id", "b" }, { "imageBase64", base64Of (pngClaiming (1000000, 1000000)) } }),
             notificationJson ({ { "id", "c" } }),
-            notificationJson ({ { "id", "d" }, { "imageBase64", "#" } }) });
+            notificationJson ({ { "id", "d" }, { "imageBase64", "QUJD" } }) });   // Base64, but no picture
 
     EXPECT_TRUE (row (0).getPicture().isValid());
     EXPECT_FALSE (row (1).getPicture().isValid());   // shown with the default picture

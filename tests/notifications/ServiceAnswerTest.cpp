@@ -2,8 +2,12 @@
 
 #include "NotificationTestSupport.h"
 
+#include "notifications/CacheFile.h"
 #include "notifications/CacheRecords.h"
+#include "notifications/NotificationPicture.h"
 #include "notifications/ServiceAnswer.h"
+
+#include <cstring>
 
 using namespace NotificationTestSupport;
 
@@ -83,8 +87,9 @@ TEST (ServiceAnswer, TextBeyondTheBasicPlaneSurvivesTheCache)
     EXPECT_EQ (n.get ("title"), juce::String (juce::CharPointer_UTF8 ("ding \xf0\x9f\x98\x80 \xef\xbf\xbd!")));
 
     const auto back = decodeSyncRecord (serialiseNotification (n));
-    EXPECT_EQ (back.get ("id"), n.get ("id"));
-    EXPECT_EQ (serialiseNotification (back), serialiseNotification (n));
+    ASSERT_TRUE (back.has_value());
+    EXPECT_EQ (back->get ("id"), n.get ("id"));
+    EXPECT_EQ (serialiseNotification (*back), serialiseNotification (n));
 }
 
 TEST (ServiceAnswer, ASecondParseOfTheSameAnswerIsTheSameRecord)
@@ -98,5 +103,102 @@ TEST (ServiceAnswer, ASecondParseOfTheSameAnswerIsTheSameRecord)
 
     // And the cache gives back exactly the record it was given, also for a number JUCE writes with lost digits.
     const auto record = serialiseNotification ((*first)[0]);
-    EXPECT_EQ (serialiseNotification (decodeSyncRecord (record)), record);
+    EXPECT_EQ (serialiseNotification (decodeSyncRecord (record).value()), record);
+}
+
+TEST (ServiceAnswer, KeepsOnlyWhatTheViewsUse)
+{
+    const auto huge = juce::String::repeatedString ("m", 1 << 20);
+    const auto longLink = "https://example.test/" + juce::String::repeatedString ("p", 2048 - 21);
+    const auto longPicture = juce::String::repeatedString ("QUJD", maxPictureBase64Length / 4);
+
+    struct Case { const char* name; juce::String element; juce::String kept; };
+    const Case cases[] = {
+        { "unused fields go, however long",
+          R"({"id":"a","publicationTime":5,"productId":"p","title":"t","body":"b","url":"https://x.test/",
+              "metaJson":")" + huge + R"(","imageBase64":"QUJD","extra":{"deep":[1,2]},")" + huge + R"(":1})",
+          R"({"id":"a","publicationTime":5,"title":"t","body":"b","url":"https://x.test/","imageBase64":"QUJD"})" },
+        { "names ignore case, the later spelling wins",
+          R"({"ID":"x","Id":"a","TITLE":"t","Body":"b"})", R"({"id":"a","title":"t","body":"b"})" },
+        { "texts must be strings", R"({"id":"a","title":5,"body":{"x":1},"url":null,"imageBase64":[1]})", R"({"id":"a"})" },
+        { "the longest link a row opens stays", R"({"id":"a","url":")" + longLink + R"("})",
+          R"({"id":"a","url":")" + longLink + R"("})" },
+        { "a longer link goes rather than being cut", R"({"id":"a","url":")" + longLink + R"(x"})", R"({"id":"a"})" },
+        { "the longest picture text a row decodes stays", R"({"id":"a","imageBase64":")" + longPicture + R"("})",
+          R"({"id":"a","imageBase64":")" + longPicture + R"("})" },
+        { "a longer picture text goes", R"({"id":"a","imageBase64":")" + longPicture + R"(QUJD"})", R"({"id":"a"})" },
+        { "a picture text that is no Base64 goes", R"({"id":"a","imageBase64":"QU JD\u0001\u00e9"})", R"({"id":"a"})" },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto answer = ServiceAnswer::parse ("[" + c.element + "]");
+        ASSERT_TRUE (answer.has_value()) << c.name;
+        ASSERT_EQ (answer->size(), 1) << c.name;
+        EXPECT_EQ (juce::JSON::toString ((*answer)[0].json, true), juce::JSON::toString (juce::JSON::parse (c.kept), true))
+            << c.name;
+    }
+}
+
+TEST (ServiceAnswer, TheAnswerAndTheCacheDropTheSameElements)
+{
+    struct Case { const char* element; bool kept; };
+    const Case cases[] = {
+        { R"({"id":"a","title":"t"})", true },
+        { R"({"id":7})", true },
+        { R"({"title":"no id"})", false },
+        { R"({"id":""})", false },
+        { R"({"id":{"x":1}})", false },
+        { R"({"id":1.5})", false },
+        { R"(["an","array"])", false },
+        { R"("text")", false },
+        { R"(null)", false },
+        { R"({"id":"a","publicationTime":"soon"})", true },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto answer = ServiceAnswer::parse ("[" + juce::String (c.element) + "]");
+        const auto cached = decodeSyncRecord (juce::MemoryBlock (c.element, std::strlen (c.element)));
+
+        ASSERT_TRUE (answer.has_value()) << c.element;
+        EXPECT_EQ (answer->size() == 1, c.kept) << c.element;
+        EXPECT_EQ (cached.has_value(), c.kept) << c.element;
+
+        if (c.kept && cached.has_value() && answer->size() == 1)
+            EXPECT_EQ (serialiseNotification (*cached), serialiseNotification ((*answer)[0])) << c.element;
+    }
+}
+
+TEST (ServiceAnswer, WhatIsKeptOfTheLargestAnswerFitsOneCacheFile)
+{
+    // Written as JSON, a control character takes six bytes and a character beyond U+FFFF twelve: a 1 MiB answer
+    // of such bodies would need over 6 MB of cache, which would never be read back.
+    struct Case { const char* name; const char* unit; };
+    const Case cases[] = { { "control characters", "\x01" }, { "characters beyond U+FFFF", "\xf0\x9f\x98\x80" } };
+
+    for (auto& c : cases)
+    {
+        const auto body = juce::String::repeatedString (juce::CharPointer_UTF8 (c.unit), ServiceAnswer::maxBodyLength);
+        juce::StringArray elements;
+        for (size_t bytes = 0; bytes < 1024 * 1024 - 50000;)
+        {
+            elements.add ("{\"id\":\"n" + juce::String (elements.size()) + "\",\"body\":\"" + body + "\"}");
+            bytes += elements.strings.getLast().getNumBytesAsUTF8() + 1;
+        }
+
+        // A small one after those that no longer fit still does.
+        elements.add (R"({"id":"last","title":"t"})");
+
+        const auto answer = ServiceAnswer::parse ("[" + elements.joinIntoString (",") + "]");
+        ASSERT_TRUE (answer.has_value()) << c.name;
+
+        juce::Array<juce::MemoryBlock> records;
+        for (auto& n : *answer)
+            records.add (serialiseNotification (n));
+
+        EXPECT_GT (answer->size(), 1) << c.name;
+        EXPECT_EQ (answer->getLast().get ("id"), "last") << c.name;
+        EXPECT_LE ((juce::int64) joinRecords (records).getSize(), CacheFile::maxFileBytes) << c.name;
+    }
 }
