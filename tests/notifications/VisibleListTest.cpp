@@ -64,7 +64,8 @@ TEST (VisibleList, ShowsWhatIsNotDismissedAndKeepsEveryListedFlag)
         { "ids compare with case", { { "A", false, false, true } }, { "a" }, { "a" }, { "---" } },
         { "notifications without id share one entry", { { "", false, true, true } },
           { "{\"title\":\"x\"}", "a", "{\"body\":\"y\"}" }, { "a" }, { "-rd", "---", "-rd" } },
-        { "a notification without id gets flags too", {}, { "{\"title\":\"x\"}", "a" }, { "", "a" }, { "---", "---" } },
+        // The cache drops what the answer drops: an element without id is never shown.
+        { "a notification without id is not shown", {}, { "{\"title\":\"x\"}", "a" }, { "a" }, { "---", "---" } },
         { "unlisted ids do not matter", { { "gone", false, false, true }, { "b", false, true, false } }, { "b" }, { "b" },
           { "-r-" } },
         { "nothing listed", { { "a", false, false, true } }, {}, {}, {} },
