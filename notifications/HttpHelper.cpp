@@ -218,7 +218,8 @@ HttpHelper::Answer HttpHelper::performRequest()
             post = false;
         }
 
-        url = next;
+        // Moved, not copied: JUCE's copy of a URL's empty post data passes a null pointer to memcpy.
+        url = std::move (next);
     }
 
     struct Closer
