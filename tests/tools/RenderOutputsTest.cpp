@@ -2,6 +2,7 @@
 // --state-in may name, and what an interrupted render leaves behind.
 
 #include "RenderToolSupport.h"
+#include "support/RawChildProcess.h"
 
 #include <csignal>
 #include <cstring>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,7 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 using namespace hush::test;
 
@@ -56,77 +55,6 @@ namespace
 
     /** hush-render started with the signals a terminal sends at their default action (a background job of a
         non-interactive shell, such as the test runner may be, starts with SIGINT ignored), its output dropped. */
-    class RenderProcess
-    {
-    public:
-        explicit RenderProcess (const juce::StringArray& arguments)
-        {
-            std::vector<std::string> strings { HUSH_RENDER_PATH };
-            for (const auto& a : arguments)
-                strings.push_back (a.toStdString());
-
-            std::vector<char*> argv;
-            for (auto& s : strings)
-                argv.push_back (s.data());
-            argv.push_back (nullptr);
-
-            posix_spawnattr_t attributes;
-            posix_spawnattr_init (&attributes);
-            sigset_t signals;
-            sigemptyset (&signals);
-            for (const auto s : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
-                sigaddset (&signals, s);
-            posix_spawnattr_setsigdefault (&attributes, &signals);
-            sigemptyset (&signals);
-            posix_spawnattr_setsigmask (&attributes, &signals);
-            posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init (&actions);
-            posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
-            if (posix_spawn (&pid, HUSH_RENDER_PATH, &actions, &attributes, argv.data(), environ) != 0)
-                pid = -1;
-
-            posix_spawn_file_actions_destroy (&actions);
-            posix_spawnattr_destroy (&attributes);
-        }
-
-        ~RenderProcess()
-        {
-            if (pid > 0 && ! status)
-            {
-                ::kill (pid, SIGKILL);
-                ::waitpid (pid, nullptr, 0);
-            }
-        }
-
-        bool started() const { return pid > 0; }
-        void signal (int s) { ::kill (pid, s); }
-
-        /** The wait status once the process ended within the limit. */
-        std::optional<int> waitForExit (int limitMs)
-        {
-            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-
-            while (! status && juce::Time::getMillisecondCounter() < deadline)
-            {
-                int s = 0;
-                if (::waitpid (pid, &s, WNOHANG) == pid)
-                    status = s;
-                else
-                    std::this_thread::sleep_for (std::chrono::milliseconds (10));
-            }
-
-            return status;
-        }
-
-    private:
-        pid_t pid = -1;
-        std::optional<int> status;
-    };
-
     bool waitUntil (const std::function<bool()>& condition, int limitMs)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
@@ -321,16 +249,17 @@ TEST_F (RenderFixture, AnInterruptedRenderLeavesNothingBehindAndEndsByItsSignal)
         state.deleteFile();
 
         // Long enough that the render is still running when the signal comes.
-        RenderProcess render ({ "--seconds", "300", "--out", out.getFullPathName(), "--state-out", state.getFullPathName() });
+        hush::test::RawChildProcess render ({ { HUSH_RENDER_PATH, "--seconds", "300", "--out", out.getFullPathName().toStdString(),
+                                                "--state-out", state.getFullPathName().toStdString() } });
         ASSERT_TRUE (render.started());
 
         ASSERT_TRUE (waitUntil ([&] { return folder.getNumberOfChildFiles (juce::File::findFiles, ".*.part") == 2; }, 30000))
             << namesIn (folder).joinIntoString (" ");
 
-        render.signal (signal);
-        const auto status = render.waitForExit (30000);
-        ASSERT_TRUE (status.has_value()) << "still running";
-        EXPECT_TRUE (WIFSIGNALED (*status) && WTERMSIG (*status) == signal) << "wait status " << *status;
+        render.sendSignal (signal);
+        const auto& ending = render.waitForEnd (std::chrono::seconds (30));
+        ASSERT_TRUE (ending.finished) << "still running";
+        EXPECT_EQ (ending.signal, signal) << "exit code " << ending.exitCode << ": " << ending.output;
 
         EXPECT_EQ (namesIn (folder), juce::StringArray ({ "out.wav" })) << namesIn (folder).joinIntoString (" ");
         EXPECT_EQ (out.loadFileAsString(), "the previous render");
