@@ -18,8 +18,12 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <cerrno>
+#include <cstring>
 #include <pthread.h>
-#include <thread>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -251,53 +255,89 @@ namespace
         return 0;
     }
 
-    // INT, TERM and HUP end the snapshot as they would anyway, but not before its scratch home is gone. A signal
-    // handler may not remove a folder tree, so the signals are blocked in every thread and one thread of their own
-    // waits for them. A signal ignored from the start (as in a background job) stays ignored.
-    sigset_t blockEndingSignals()
+    // INT, TERM and HUP end the snapshot as they would anyway, but not before its scratch home is gone. The
+    // plug-in's threads write into that home at any time, so it can only be removed for good once they are all
+    // gone: the snapshot is made in a child process, and the parent waits for it, removes the home after it and
+    // ends the way the child ended, or by the signal that stopped it. A signal ignored from the start (as in a
+    // background job) stays ignored.
+    [[noreturn]] void endBySignal (int signal)
     {
-        sigset_t endingSignals;
-        sigemptyset (&endingSignals);
+        sigset_t justThis;
+        sigemptyset (&justThis);
+        sigaddset (&justThis, signal);
+        std::signal (signal, SIG_DFL);
+        ::pthread_sigmask (SIG_UNBLOCK, &justThis, nullptr);
+        ::raise (signal);
+        std::_Exit (128 + signal);
+    }
+
+    int endedAs (int status, const hush::host::ScratchHome& home)
+    {
+        home.remove();
+
+        if (WIFSIGNALED (status))
+            endBySignal (WTERMSIG (status));
+
+        return WIFEXITED (status) ? WEXITSTATUS (status) : 1;
+    }
+
+    /** Returns nothing in the child, which goes on to make the snapshot, and the exit status in the parent. Called
+        before any thread starts. */
+    std::optional<int> snapshotInAChildProcess (const hush::host::ScratchHome& home)
+    {
+        sigset_t watched;
+        sigemptyset (&watched);
+        sigaddset (&watched, SIGCHLD);
 
         for (const int signal : { SIGINT, SIGTERM, SIGHUP })
         {
             struct sigaction current {};
 
             if (::sigaction (signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
-                sigaddset (&endingSignals, signal);
+                sigaddset (&watched, signal);
         }
 
-        ::pthread_sigmask (SIG_BLOCK, &endingSignals, nullptr);
-        return endingSignals;
-    }
+        sigset_t before;
+        ::pthread_sigmask (SIG_BLOCK, &watched, &before);
+        const pid_t child = ::fork();
 
-    void removeOnEndingSignal (sigset_t endingSignals, const std::string& folder)
-    {
-        std::thread ([endingSignals, folder]
+        if (child < 0)
+        {
+            std::cerr << "editor-snapshot: cannot start the snapshot process: " << std::strerror (errno) << std::endl;
+            return 1;
+        }
+
+        if (child == 0)
+        {
+            ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+            ::pthread_sigmask (SIG_SETMASK, &before, nullptr);
+            return std::nullopt;
+        }
+
+        for (;;)
         {
             int signal = 0;
 
-            if (::sigwait (&endingSignals, &signal) != 0)
-                return;
+            if (::sigwait (&watched, &signal) != 0)
+                continue;
 
-            // The other threads keep running meanwhile and may still write into the folder; a few rounds catch that.
-            for (int round = 0; round < 5; ++round)
+            int status = 0;
+
+            if (signal == SIGCHLD)
             {
-                std::error_code ignored;
-                std::filesystem::remove_all (folder, ignored);
+                if (::waitpid (child, &status, WNOHANG) == child)
+                    return endedAs (status, home);
 
-                if (! std::filesystem::exists (folder, ignored))
-                    break;
+                continue;
             }
 
-            sigset_t justThis;
-            sigemptyset (&justThis);
-            sigaddset (&justThis, signal);
-            std::signal (signal, SIG_DFL);
-            ::pthread_sigmask (SIG_UNBLOCK, &justThis, nullptr);
-            ::raise (signal);
-            std::_Exit (128 + signal);
-        }).detach();
+            ::kill (child, SIGKILL);
+
+            while (::waitpid (child, &status, 0) < 0 && errno == EINTR) {}
+
+            home.remove();
+            endBySignal (signal);
+        }
     }
 }
 
@@ -338,8 +378,6 @@ int main (int argc, char* argv[])
     }
     else
     {
-        // Before any thread starts, so that every thread inherits the blocked signals.
-        const auto endingSignals = blockEndingSignals();
         scratchHome.emplace ("editor-snapshot");
 
         // Without it the plug-in would install presets and settings into the user's own home.
@@ -349,7 +387,8 @@ int main (int argc, char* argv[])
             return 1;
         }
 
-        removeOnEndingSignal (endingSignals, scratchHome->folder);
+        if (const auto parentsResult = snapshotInAChildProcess (*scratchHome))
+            return *parentsResult;
     }
 
     int result = 0;
