@@ -15,7 +15,7 @@ GenEditor::GenEditor (GenWrapper& wrapper)
 {
     initUiElementsForGenParameters();
 
-    internals = genWrapper.internals;
+    internals = genWrapper.getInternals();
     internals.addListener (this);
 
     uiElementHolder = std::make_unique<UiElementHolder> (*this);
@@ -46,14 +46,15 @@ GenEditor::~GenEditor()
 
 void GenEditor::initUiElementsForGenParameters()
 {
-    auto& parameters = genWrapper.parameters;
+    auto& parameters = genWrapper.getParameters();
+    const auto& list = genWrapper.getParameterList();
 
-    for (int i = 0; i < genWrapper.parameterKinds.size(); ++i)
+    for (int i = 0; i < list.kinds.size(); ++i)
     {
-        const auto kind = genWrapper.parameterKinds[i].toLowerCase();
-        const auto name = genWrapper.parameterNames[i];
-        const auto id = genWrapper.parameterIds[i].toLowerCase();
-        const auto unit = genWrapper.parameterUnits[i];
+        const auto kind = list.kinds[i].toLowerCase();
+        const auto name = list.names[i];
+        const auto id = list.ids[i].toLowerCase();
+        const auto unit = list.units[i];
 
         if (kind == "slider" || kind == "float")
         {
@@ -72,8 +73,8 @@ void GenEditor::initUiElementsForGenParameters()
         {
             auto* comboBox = comboBoxes.add (std::make_unique<juce::ComboBox> (name));
 
-            if (i < genWrapper.parameterItems.size())
-                comboBox->addItemList (genWrapper.parameterItems.getReference (i), 1);
+            if (i < list.items.size())
+                comboBox->addItemList (list.items.getReference (i), 1);
 
             comboBoxAttachments.add (
                 std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (parameters, id, *comboBox));

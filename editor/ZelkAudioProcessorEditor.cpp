@@ -49,7 +49,7 @@ ZelkAudioProcessorEditor::ZelkAudioProcessorEditor (ZelkAudioProcessor& processo
     : juce::AudioProcessorEditor (processorToEdit),
       audioProcessor (processorToEdit)
 {
-    genEditor = std::make_unique<GenEditor> (*audioProcessor.genWrapper);
+    genEditor = std::make_unique<GenEditor> (audioProcessor.getGenWrapper());
 
     // A wrapper that builds the editor on the host's thread while a thread of its own still runs the message queue
     // (JUCE's Linux VST3 wrapper, until the host attaches the editor) would run posted work and timers on that other
@@ -86,10 +86,10 @@ ZelkAudioProcessorEditor::ZelkAudioProcessorEditor (ZelkAudioProcessor& processo
 
     visualiserFramerate = std::make_unique<VisualiserFramerate> ([this]
     {
-        auto& levels = audioProcessor.genWrapper->outputPeakLevels;
+        const auto& wrapper = audioProcessor.getGenWrapper();
 
-        for (int output = 0; output < 4 && output < (int) levels.size(); ++output)
-            updateVisualiser (output, levels[(size_t) output].load());
+        for (int output = 0; output < GenWrapper::numKernelOutputs; ++output)
+            updateVisualiser (output, wrapper.getOutputLevel (output));
     });
 
     if (! awaitingHostThread.load())
@@ -260,7 +260,7 @@ void ZelkAudioProcessorEditor::timerCallback()
 
 int ZelkAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
 {
-    const auto& names = audioProcessor.genWrapper->parameterNames;
+    const auto& names = audioProcessor.getGenWrapper().getParameterList().names;
     const auto name = component.getName();
 
     for (int i = 0; i < names.size(); ++i)

@@ -9,7 +9,7 @@ HushSwayMachineAudioProcessor::HushSwayMachineAudioProcessor()
     : ZelkAudioProcessor (false, nullptr, juce::String())
 {
     // The scope shows the warble even through silence, so the kernel never sleeps.
-    genWrapper->sleepOnSilence.store (false);
+    getGenWrapper().setSleepOnSilence (false);
 }
 
 HushSwayMachineAudioProcessor::~HushSwayMachineAudioProcessor() = default;
@@ -39,7 +39,7 @@ void HushSwayMachineAudioProcessor::processBlock (juce::AudioBuffer<float>& buff
         // This class's own output hook takes the modulation while a display watches and never the audio.
         constexpr auto modulation = 1u << ZelkAudio::Oscilloscope::Processor::firstCapturedOutput
                                   | 1u << (ZelkAudio::Oscilloscope::Processor::firstCapturedOutput + 1);
-        genWrapper->setOutputCallbacksWanted (! ownHooks ? GenWrapper::allOutputs
+        getGenWrapper().setOutputCallbacksWanted (! ownHooks ? GenWrapper::allOutputs
                                                          : oscilloscopeProcessor.capturesThisBlock() ? modulation : 0u);
 
         ZelkAudioProcessor::processBlock (piece, midi);

@@ -90,16 +90,17 @@ ZelkAudioProcessor::ZelkAudioProcessor (bool skipStateTreeSetup,
     genWrapper = std::move (wrapper);
 
     static_assert (std::tuple_size_v<decltype (transportFeeds)> == GenWrapper::numPlayheadFields);
-    for (int i = 0; i < GenWrapper::numPlayheadFields && i < genWrapper->playheadIndices.size(); ++i)
-        if (const auto k = genWrapper->playheadIndices.getUnchecked (i); juce::isPositiveAndBelow (k, GenState::kNumParams))
+    const auto& playheadIndices = genWrapper->getPlayheadFields().kernelIndices;
+    for (int i = 0; i < GenWrapper::numPlayheadFields && i < playheadIndices.size(); ++i)
+        if (const auto k = playheadIndices.getUnchecked (i); juce::isPositiveAndBelow (k, GenState::kNumParams))
             transportFeeds[(size_t) numTransportFeeds++] = { i, k };
 
-    for (auto& callback : genWrapper->outputCallbacks)
-        callback = [this] (int outputIndex, juce::AudioBuffer<float>& output) { genOutputCallback (outputIndex, output); };
+    for (int k = 0; k < GenWrapper::numKernelOutputs; ++k)
+        genWrapper->setOutputCallback (k, [this] (int outputIndex, juce::AudioBuffer<float>& output) { genOutputCallback (outputIndex, output); });
 
-    genWrapper->triggerCallback = [this] (int triggerIndex, int sampleIndex) { genTriggerCallback (triggerIndex, sampleIndex); };
+    genWrapper->setTriggerCallback ([this] (int triggerIndex, int sampleIndex) { genTriggerCallback (triggerIndex, sampleIndex); });
 
-    presets->connectAPVTSListener (genWrapper->parameters);
+    presets->connectAPVTSListener (genWrapper->getParameters());
 }
 
 ZelkAudioProcessor::~ZelkAudioProcessor()
@@ -107,6 +108,11 @@ ZelkAudioProcessor::~ZelkAudioProcessor()
     inputCopy.setSize (0, 0);
     genWrapper.reset();
     presets.reset();
+}
+
+juce::UndoManager* ZelkAudioProcessor::getUndoManager() noexcept
+{
+    return genWrapper != nullptr ? &genWrapper->getUndoManager() : nullptr;
 }
 
 const juce::String ZelkAudioProcessor::getName() const
@@ -127,19 +133,13 @@ void ZelkAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     preparedBlockSize = samplesPerBlock;
     preparedSampleRate = sampleRate;
 
-    auto& outputCopy = genWrapper->outputCopy;
-    if (outputCopy.getNumChannels() != 1 || outputCopy.getNumSamples() != samplesPerBlock)
-        outputCopy.setSize (1, samplesPerBlock);
-
-    if (juce::isPositiveAndBelow (genWrapper->latencyParameterIndex, GenState::kNumParams))
-        genWrapper->setKernelParameter (genWrapper->latencyParameterIndex, 0.0);
+    genWrapper->prepareOutputCopy (samplesPerBlock);
+    genWrapper->resetLatency();
 
     {
         juce::AudioBuffer<float> warmUp (2, 1);
         warmUp.clear();
-        genWrapper->callbacksMuted = true;
-        genWrapper->process (warmUp);
-        genWrapper->callbacksMuted = false;
+        genWrapper->processWithoutCallbacks (warmUp);
     }
 
     // Sized for every channel a block can carry, so that the input hook never allocates on the audio thread.
@@ -183,10 +183,7 @@ void ZelkAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer)
 
     genWrapper->process (buffer);
 
-    int latency = 0;
-    if (genWrapper->latencyParameterIndex >= 0 && genWrapper->hasKernel()
-        && genWrapper->latencyValue.getSize() >= sizeof (double))
-        latency = static_cast<int> (*static_cast<const double*> (genWrapper->latencyValue.getData()));
+    const int latency = genWrapper->getLatencySamples();
 
     if (latency != getLatencySamples())
         setLatencySamples (latency);

@@ -62,8 +62,12 @@ public:
 
     /** The preset manager and its bar; lives as long as the processor. */
     std::unique_ptr<ZelkPresetMenu::Presets> presets;
-    /** The host parameters, their state and the kernel. */
-    std::unique_ptr<GenWrapper> genWrapper;
+    /** The host parameters, their state and the kernel; there from the end of construction until destruction. */
+    GenWrapper& getGenWrapper() noexcept { return *genWrapper; }
+    const GenWrapper& getGenWrapper() const noexcept { return *genWrapper; }
+    /** The undo history of the host parameters, or null while the processor is built or taken down (the preset
+        manager, made first and removed last, may ask for it then). Message thread. */
+    juce::UndoManager* getUndoManager() noexcept;
 
     /** True when both main buses carry the same set and that set is mono or stereo. */
     static bool isSupportedLayout (const juce::AudioProcessor::BusesLayout& layouts);
@@ -147,6 +151,8 @@ private:
     int inputCopyLength = 0;
     bool splittingBlock = false;
     OffsetPlayHead offsetPlayHead;
+
+    std::unique_ptr<GenWrapper> genWrapper;
 
     juce::CriticalSection restoredPresetLock;
     std::optional<RestoredPreset> restoredPreset;

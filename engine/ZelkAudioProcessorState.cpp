@@ -201,10 +201,10 @@ void ZelkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     // The parameter state's own tree is only brought up to date on a message-thread timer; a copy taken now holds
     // every parameter's current value, also when the host saves on another thread or before the timer has run.
-    root.appendChild (genWrapper->parameters.copyState(), nullptr);
+    root.appendChild (genWrapper->getParameters().copyState(), nullptr);
 
-    if (genWrapper->internals.getNumChildren() > 0)
-        root.appendChild (genWrapper->internals.createCopy(), nullptr);
+    if (genWrapper->getInternals().getNumChildren() > 0)
+        root.appendChild (genWrapper->getInternals().createCopy(), nullptr);
 
     juce::MemoryOutputStream stream (destData, true);
     root.writeToStream (stream);
@@ -231,7 +231,7 @@ bool ZelkAudioProcessor::restoreState (const void* data, int sizeInBytes)
         return false;
 
     const RestoreScope restoreScope;
-    auto& parameters = genWrapper->parameters;
+    auto& parameters = genWrapper->getParameters();
 
     // Everything is checked before anything changes, so a refused state leaves the processor as it was.
     auto acceptParameterTree = [&] (juce::ValueTree& candidate)
@@ -314,7 +314,7 @@ bool ZelkAudioProcessor::restoreState (const void* data, int sizeInBytes)
     {
         for (const auto& saved : savedInternals)
         {
-            auto current = genWrapper->internals.getChildWithName (saved.getType());
+            auto current = genWrapper->getInternals().getChildWithName (saved.getType());
             const auto value = saved.getProperty ("value");
 
             if (current.isValid() && std::isfinite (static_cast<double> (value)))

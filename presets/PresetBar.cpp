@@ -32,16 +32,16 @@ namespace ZelkPresetMenu
 
         undoButton.onClick = [this]
         {
-            if (processor.genWrapper != nullptr)
-                processor.genWrapper->undoManager.undo();
+            if (auto* undoManager = processor.getUndoManager())
+                undoManager->undo();
 
             updateUndoRedoButtons();
         };
 
         redoButton.onClick = [this]
         {
-            if (processor.genWrapper != nullptr)
-                processor.genWrapper->undoManager.redo();
+            if (auto* undoManager = processor.getUndoManager())
+                undoManager->redo();
 
             updateUndoRedoButtons();
         };
@@ -233,8 +233,9 @@ namespace ZelkPresetMenu
     //==============================================================================
     void Presets::updateUndoRedoButtons()
     {
-        const bool canUndo = processor.genWrapper != nullptr && processor.genWrapper->undoManager.canUndo();
-        const bool canRedo = processor.genWrapper != nullptr && processor.genWrapper->undoManager.canRedo();
+        auto* undoManager = processor.getUndoManager();
+        const bool canUndo = undoManager != nullptr && undoManager->canUndo();
+        const bool canRedo = undoManager != nullptr && undoManager->canRedo();
 
         redoButton.setEnabledClearingState (canRedo);
         undoButton.setEnabledClearingState (canUndo);

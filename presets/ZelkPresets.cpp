@@ -50,7 +50,7 @@ namespace ZelkPresetMenu
         for (const auto& child : parameters.state)
             parameters.addParameterListener (child.getProperty ("id").toString(), this);
 
-        internalsTree = processor.genWrapper->internals;
+        internalsTree = processor.getGenWrapper().getInternals();
 
         if (internalsTree.isValid())
             internalsTree.addListener (this);

@@ -188,7 +188,7 @@ namespace
                                    + "': " + loaded.getErrorMessage() };
 
         if (options.toneOff)
-            if (auto* tone = processor.genWrapper->parameters.getParameter ("tonecontrol"))
+            if (auto* tone = processor.getGenWrapper().getParameters().getParameter ("tonecontrol"))
                 tone->setValueNotifyingHost (0.0f);
 
         std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());

@@ -164,7 +164,7 @@ GenWrapper::~GenWrapper()
     internals.removeListener (this);
     parameters.state.removeListener (this);
 
-    for (auto& id : parameterIds)
+    for (auto& id : parameterList.ids)
         parameters.removeParameterListener (id, this);
 }
 
@@ -173,8 +173,8 @@ void GenWrapper::initParamTree()
 {
     for (auto* field : playheadFieldNames)
     {
-        playheadNames.add (juce::String (field).replaceCharacter ('.', '_'));
-        playheadIndices.add (-1);
+        playheadFields.names.add (juce::String (field).replaceCharacter ('.', '_'));
+        playheadFields.kernelIndices.add (-1);
     }
 
     for (int i = 0; i < GenState::kNumParams; ++i)
@@ -220,11 +220,11 @@ void GenWrapper::initParamTree()
         else if (parsed.kind == "playhead")
         {
             // The match is exact, letter case included.
-            for (int j = 0; j < playheadNames.size(); ++j)
+            for (int j = 0; j < playheadFields.names.size(); ++j)
             {
-                if (playheadNames[j] == parsed.name)
+                if (playheadFields.names[j] == parsed.name)
                 {
-                    playheadIndices.set (j, i);
+                    playheadFields.kernelIndices.set (j, i);
                     break;
                 }
             }
@@ -246,12 +246,12 @@ void GenWrapper::initParamTree()
         if (parameter != nullptr)
         {
             parameters.createAndAddParameter (std::move (parameter));
-            parameterKinds.add (parsed.kind);
-            parameterIds.add (parsed.id);
-            parameterNames.add (parsed.displayName);
-            parameterIndices.add (i);
-            parameterItems.add (parsed.kind == "list" ? parsed.items : juce::StringArray());
-            parameterUnits.add (parsed.unit);
+            parameterList.kinds.add (parsed.kind);
+            parameterList.ids.add (parsed.id);
+            parameterList.names.add (parsed.displayName);
+            parameterList.kernelIndices.add (i);
+            parameterList.items.add (parsed.kind == "list" ? parsed.items : juce::StringArray());
+            parameterList.units.add (parsed.unit);
             parameters.addParameterListener (parsed.id, this);
         }
     }
@@ -270,6 +270,32 @@ void GenWrapper::initParamTree()
                 triggerOutputs.add (k);
 }
 
+int GenWrapper::getLatencySamples() const noexcept
+{
+    if (latencyParameterIndex >= 0 && hasKernel() && latencyValue.getSize() >= sizeof (double))
+        return static_cast<int> (*static_cast<const double*> (latencyValue.getData()));
+
+    return 0;
+}
+
+void GenWrapper::resetLatency() noexcept
+{
+    if (isValidKernelIndex (latencyParameterIndex))
+        setKernelParameter (latencyParameterIndex, 0.0);
+}
+
+//==============================================================================
+void GenWrapper::setOutputCallback (int outputIndex, OutputCallback callback)
+{
+    if (juce::isPositiveAndBelow (outputIndex, numKernelOutputs))
+        outputCallbacks[(size_t) outputIndex] = std::move (callback);
+}
+
+void GenWrapper::setTriggerCallback (TriggerCallback callback)
+{
+    triggerCallback = std::move (callback);
+}
+
 //==============================================================================
 void GenWrapper::setKernelParameter (int kernelIndex, double value) noexcept
 {
@@ -278,8 +304,8 @@ void GenWrapper::setKernelParameter (int kernelIndex, double value) noexcept
 
 int GenWrapper::hostIndexForId (const juce::String& parameterID) const noexcept
 {
-    for (int p = 0; p < parameterIds.size(); ++p)
-        if (parameterIds.getReference (p) == parameterID)
+    for (int p = 0; p < parameterList.ids.size(); ++p)
+        if (parameterList.ids.getReference (p) == parameterID)
             return p;
 
     return -1;
@@ -293,7 +319,7 @@ void GenWrapper::parameterChanged (const juce::String& parameterID, float newVal
     if (p < 0 || ! std::isfinite (newValue))
         return;
 
-    const auto kernelIndex = parameterIndices[p];
+    const auto kernelIndex = parameterList.kernelIndices[p];
 
     if (! isValidKernelIndex (kernelIndex))
         return;
@@ -401,6 +427,12 @@ bool GenWrapper::prepareNow (double sampleRate, int blockSize)
     return true;
 }
 
+void GenWrapper::prepareOutputCopy (int numSamples)
+{
+    if (outputCopy.getNumChannels() != 1 || outputCopy.getNumSamples() != numSamples)
+        outputCopy.setSize (1, numSamples);
+}
+
 //==============================================================================
 void GenWrapper::clearOutputCopy() noexcept
 {
@@ -485,6 +517,13 @@ void GenWrapper::process (juce::AudioBuffer<float>& buffer)
 
     // Publishes the block to a prepare that waits for it; only the announcement at the start needs a full barrier.
     processing.store (false, std::memory_order_release);
+}
+
+void GenWrapper::processWithoutCallbacks (juce::AudioBuffer<float>& buffer)
+{
+    callbacksMuted = true;
+    process (buffer);
+    callbacksMuted = false;
 }
 
 float* GenWrapper::outputCopyFor (int n) noexcept

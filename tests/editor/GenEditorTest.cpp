@@ -14,7 +14,7 @@ namespace
     struct GenEditorFixture : ::testing::Test
     {
         HushSwayMachineAudioProcessor processor;
-        GenWrapper& wrapper = *processor.genWrapper;
+        GenWrapper& wrapper = processor.getGenWrapper();
         std::unique_ptr<GenEditor> editor;
 
         GenEditorFixture()
@@ -25,7 +25,7 @@ namespace
 
         juce::RangedAudioParameter& parameter (const juce::String& id)
         {
-            auto* found = wrapper.parameters.getParameter (id);
+            auto* found = wrapper.getParameters().getParameter (id);
             EXPECT_NE (found, nullptr) << id;
             return *found;
         }
@@ -123,7 +123,7 @@ TEST_F (GenEditorFixture, ADragIsOneUndoableStep)
     auto& warble = *editor->sliders[13];
     const float before = parameter ("warble").convertFrom0to1 (parameter ("warble").getValue());
 
-    wrapper.undoManager.clearUndoHistory();
+    wrapper.getUndoManager().clearUndoHistory();
     const auto area = warble.getLocalBounds().toFloat();
     drag (warble, { area.getWidth() * 0.2f, area.getCentreY() }, { area.getWidth() * 0.6f, area.getCentreY() }, leftButton);
     pumpMessages (300); // the parameter state writes values into its tree on a timer
@@ -132,8 +132,8 @@ TEST_F (GenEditorFixture, ADragIsOneUndoableStep)
     ASSERT_NE (after, before);
     EXPECT_FLOAT_EQ ((float) warble.getValue(), after);
 
-    ASSERT_TRUE (wrapper.undoManager.canUndo());
-    wrapper.undoManager.undo();
+    ASSERT_TRUE (wrapper.getUndoManager().canUndo());
+    wrapper.getUndoManager().undo();
     pumpMessages (100);
 
     EXPECT_FLOAT_EQ (parameter ("warble").convertFrom0to1 (parameter ("warble").getValue()), before);

@@ -3,6 +3,7 @@
 
 #include "editor/WindowSizeManager.h"
 #include "engine/bridge/GenWrapper.h"
+#include "support/GenWrapperTestAccess.h"
 #include "presets/ZelkPresets.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +151,7 @@ TEST_F (EditorBaseFixture, EveryResizeRestartsTheSaveCountdownAndOneSaveFollows)
 TEST_F (EditorBaseFixture, ComponentsMapToTheParameterOfTheSameDisplayName)
 {
     RecordingEditor editor (processor);
-    const auto& names = processor.genWrapper->parameterNames;
+    const auto& names = processor.getGenWrapper().getParameterList().names;
 
     juce::Component third (names[2]), otherCase (names[2].toUpperCase()), unknown ("Nothing");
     EXPECT_EQ (editor.getControlParameterIndex (third), 2);
@@ -167,10 +168,8 @@ TEST_F (EditorBaseFixture, ComponentsMapToTheParameterOfTheSameDisplayName)
 
 TEST_F (EditorBaseFixture, TheLevelHookHandsOverTheFourOutputsInOrder)
 {
-    auto& levels = processor.genWrapper->outputPeakLevels;
-
-    for (size_t i = 0; i < 4; ++i)
-        levels[i].store (0.25f * (float) (i + 1));
+    for (int i = 0; i < 4; ++i)
+        GenWrapperTestAccess::setOutputLevel (processor.getGenWrapper(), i, 0.25f * (float) (i + 1));
 
     RecordingEditor editor (processor);
     ASSERT_TRUE (dispatchUntil ([&] { return editor.calls.size() >= 8; }));

@@ -199,7 +199,7 @@ namespace
                 r.modulation2.assign (captured.getReadPointer (1), captured.getReadPointer (1) + n);
             }
             for (int k = 0; k < 4; ++k)
-                r.levels[k] = product->genWrapper->outputPeakLevels[(size_t) k].load();
+                r.levels[k] = product->getGenWrapper().getOutputLevel (k);
 
             results.push_back (std::move (r));
             start += n;

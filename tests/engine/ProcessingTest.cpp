@@ -84,14 +84,14 @@ TEST (Processing, CaptureFeedsTheScopeWithTheModulationOutputs)
     EXPECT_EQ (scope.channelInfo.pushCount.load(), 1);
     EXPECT_EQ (scope.channelInfo.lastPushLength.load(), 128);
     EXPECT_FALSE (scope.captureArmed);
-    EXPECT_EQ (scope.captureBuffer.getSample (0, 0), processor.genWrapper->outputPeakLevels[2].load());
-    EXPECT_EQ (scope.captureBuffer.getSample (1, 0), processor.genWrapper->outputPeakLevels[3].load());
+    EXPECT_EQ (scope.captureBuffer.getSample (0, 0), processor.getGenWrapper().getOutputLevel (2));
+    EXPECT_EQ (scope.captureBuffer.getSample (1, 0), processor.getGenWrapper().getOutputLevel (3));
 
     // Silence still runs the kernel and feeds the scope.
     block.clear();
     host.processBlock (block);
     EXPECT_EQ (scope.channelInfo.pushCount.load(), 2);
-    EXPECT_FALSE (processor.genWrapper->sleeping.load());
+    EXPECT_FALSE (processor.getGenWrapper().isSleeping());
 }
 
 TEST (Processing, NothingIsCapturedBeforeTheFirstPrepare)

@@ -144,12 +144,12 @@ namespace
         // Every host parameter has reached its kernel parameter, and nothing in the kernel is NaN or infinite.
         static void expectKernelFollowsParameters (HushSwayMachineAudioProcessor& p)
         {
-            const auto& wrapper = *p.genWrapper;
+            const auto& wrapper = p.getGenWrapper();
 
-            for (int k = 0; k < wrapper.parameterIds.size(); ++k)
+            for (int k = 0; k < wrapper.getParameterList().ids.size(); ++k)
             {
-                const auto& id = wrapper.parameterIds[k];
-                EXPECT_EQ (wrapper.getKernelParameter (wrapper.parameterIndices[k]), (double) get (p, id)) << id;
+                const auto& id = wrapper.getParameterList().ids[k];
+                EXPECT_EQ (wrapper.getKernelParameter (wrapper.getParameterList().kernelIndices[k]), (double) get (p, id)) << id;
             }
 
             for (int i = 0; i < GenState::kNumParams; ++i)
@@ -584,7 +584,7 @@ TEST_F (StateFixture, SwitchesHoldOnlyTheirTwoStatesAfterAnySetOrRestore)
                 param.setValueNotifyingHost (start);
                 param.setValueNotifyingHost (raw);
                 EXPECT_EQ (param.getValue(), meant) << "set from " << start;
-                EXPECT_EQ (processor.genWrapper->getKernelParameter (processor.genWrapper->parameterIndices[processor.genWrapper->parameterIds.indexOf (id)]), (double) meant);
+                EXPECT_EQ (processor.getGenWrapper().getKernelParameter (processor.getGenWrapper().getParameterList().kernelIndices[processor.getGenWrapper().getParameterList().ids.indexOf (id)]), (double) meant);
             }
 
             // A restore that finds the switch already in the state the raw value means used to skip it, keeping

@@ -12,7 +12,7 @@ namespace
     struct TransportFixture : ::testing::Test
     {
         hush::host::PluginHost host;
-        GenWrapper& wrapper = *dynamic_cast<ZelkAudioProcessor&> (host.processor()).genWrapper;
+        GenWrapper& wrapper = dynamic_cast<ZelkAudioProcessor&> (host.processor()).getGenWrapper();
 
         void SetUp() override { host.prepare (48000.0, 128); }
 
@@ -76,13 +76,13 @@ TEST_F (TransportFixture, WithoutPlayHeadTheKernelKeepsItsTransportValues)
 
 TEST_F (TransportFixture, OnlyTempoAndPlayStateAreFedToThisKernel)
 {
-    ASSERT_EQ (wrapper.playheadIndices.size(), 14);
-    EXPECT_EQ (wrapper.playheadNames[0], "playhead_bpm");
-    EXPECT_EQ (wrapper.playheadNames[9], "playhead_isPlaying");
+    ASSERT_EQ (wrapper.getPlayheadFields().kernelIndices.size(), 14);
+    EXPECT_EQ (wrapper.getPlayheadFields().names[0], "playhead_bpm");
+    EXPECT_EQ (wrapper.getPlayheadFields().names[9], "playhead_isPlaying");
 
     for (int i = 0; i < 14; ++i)
     {
-        SCOPED_TRACE (wrapper.playheadNames[i]);
-        EXPECT_EQ (wrapper.playheadIndices[i], i == 0 ? bpmIndex : (i == 9 ? playingIndex : -1));
+        SCOPED_TRACE (wrapper.getPlayheadFields().names[i]);
+        EXPECT_EQ (wrapper.getPlayheadFields().kernelIndices[i], i == 0 ? bpmIndex : (i == 9 ? playingIndex : -1));
     }
 }

@@ -33,7 +33,7 @@ namespace
                 fail ("a parameter holds a value that is not finite");
 
         for (int i = 0; i < GenState::kNumParams; ++i)
-            if (! std::isfinite (processor.genWrapper->getKernelParameter (i)))
+            if (! std::isfinite (processor.getGenWrapper().getKernelParameter (i)))
                 fail ("a kernel parameter holds a value that is not finite");
     }
 }

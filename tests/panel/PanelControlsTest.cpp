@@ -18,7 +18,7 @@ TEST (PanelControls, GenEditorsArraysMatchThePanelsIndices)
 {
     hush::test::ScopedTemporaryHome home;
     HushSwayMachineAudioProcessor processor;
-    GenEditor genEditor (*processor.genWrapper);
+    GenEditor genEditor (processor.getGenWrapper());
 
     const auto result = PanelControls::check (genEditor.sliders, genEditor.buttons, genEditor.comboBoxes,
                                               genEditor.sliderLabels);

@@ -21,7 +21,7 @@ namespace hush::test
 
         ScopedTemporaryHome home;
         HushSwayMachineAudioProcessor processor;
-        GenEditor genEditor { *processor.genWrapper };
+        GenEditor genEditor { processor.getGenWrapper() };
         std::unique_ptr<HushSwayMachineUI::UI> panel = makePanel();
 
         std::unique_ptr<HushSwayMachineUI::UI> makePanel()
@@ -35,7 +35,7 @@ namespace hush::test
 
         juce::RangedAudioParameter& parameter (const char* id)
         {
-            auto* found = processor.genWrapper->parameters.getParameter (id);
+            auto* found = processor.getGenWrapper().getParameters().getParameter (id);
             EXPECT_NE (found, nullptr) << id;
             return *found;
         }

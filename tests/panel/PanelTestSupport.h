@@ -19,7 +19,7 @@ namespace hush::test
         GenControls()
         {
             processor.prepareToPlay (44100.0, 512);
-            editor = std::make_unique<GenEditor> (*processor.genWrapper);
+            editor = std::make_unique<GenEditor> (processor.getGenWrapper());
         }
 
         juce::OwnedArray<ZelkAudio::ThreadSafeSlider>& sliders() { return editor->sliders; }

@@ -91,7 +91,7 @@ TEST_F (ProductEditorFixture, ClosingAndReopeningShowsTheSameBarWithItsNameAndMa
 
     auto editor = open();
     editor->setSize (786, 320);
-    processor.genWrapper->parameters.getParameter ("warble")->setValueNotifyingHost (0.77f);
+    processor.getGenWrapper().getParameters().getParameter ("warble")->setValueNotifyingHost (0.77f);
     ASSERT_TRUE (bar->currentPresetModified.load());
     const auto shownBefore = bar->getDisplayedName();
     EXPECT_TRUE (shownBefore.endsWith ("*")) << shownBefore;

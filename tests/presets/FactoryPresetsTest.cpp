@@ -166,8 +166,8 @@ TEST_F (FactoryInstallation, HostileArchiveEntriesAreSkippedAndNothingIsDeleted)
 
 TEST_F (FactoryInstallation, EveryFactoryPresetHoldsAllTwentyParametersWithinRangeAndLoadsThem)
 {
-    const auto& wrapper = *processor->genWrapper;
-    auto ids = wrapper.parameterIds;
+    const auto& wrapper = processor->getGenWrapper();
+    auto ids = wrapper.getParameterList().ids;
     ids.sort (false);
     ASSERT_EQ (ids.size(), 20);
 

@@ -143,13 +143,13 @@ TEST_F (PresetBar, SaveAndManageGoThroughTheDialogsAndTheDesktop)
 
 TEST_F (PresetBar, UndoAndRedoFollowTheUndoManagerOnlyWhenTheyAreUpdated)
 {
-    auto& undoManager = processor->genWrapper->undoManager;
+    auto& undoManager = processor->getGenWrapper().getUndoManager();
 
     auto changeNoise = [&] (float value)
     {
         undoManager.beginNewTransaction();
         set (*processor, "noise", value);
-        processor->genWrapper->parameters.copyState();   // the parameter state records the change now
+        processor->getGenWrapper().getParameters().copyState();   // the parameter state records the change now
     };
 
     // Connected with nothing to undo; a parameter change alone does not enable undo.

@@ -1,5 +1,6 @@
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "engine/bridge/GenWrapper.h"
+#include "support/GenWrapperTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace
     struct WrapperFixture : ::testing::Test
     {
         HushSwayMachineAudioProcessor processor;
-        GenWrapper& wrapper = *processor.genWrapper;
+        GenWrapper& wrapper = processor.getGenWrapper();
 
         void SetUp() override { processor.prepareToPlay (44100.0, 512); }
 
@@ -40,19 +41,19 @@ TEST_F (WrapperFixture, HostChangesAreClampedIntoTheKernel)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.id);
-        wrapper.parameterChanged (c.id, c.value);
+        GenWrapperTestAccess::parameterChanged (wrapper, c.id, c.value);
         EXPECT_EQ (wrapper.getKernelParameter (c.kernelIndex), c.expected);
     }
 }
 
 TEST_F (WrapperFixture, UnknownIdsAndNonFiniteValuesChangeNothing)
 {
-    wrapper.parameterChanged ("instabilitytype", 1.0f);
-    wrapper.parameterChanged ("volume", 3.0f);
+    GenWrapperTestAccess::parameterChanged (wrapper, "instabilitytype", 1.0f);
+    GenWrapperTestAccess::parameterChanged (wrapper, "volume", 3.0f);
 
-    wrapper.parameterChanged ("nosuchparameter", 0.0f);
-    wrapper.parameterChanged ("volume", std::numeric_limits<float>::quiet_NaN());
-    wrapper.parameterChanged ("volume", std::numeric_limits<float>::infinity());
+    GenWrapperTestAccess::parameterChanged (wrapper, "nosuchparameter", 0.0f);
+    GenWrapperTestAccess::parameterChanged (wrapper, "volume", std::numeric_limits<float>::quiet_NaN());
+    GenWrapperTestAccess::parameterChanged (wrapper, "volume", std::numeric_limits<float>::infinity());
 
     EXPECT_EQ (wrapper.getKernelParameter (0), 1.0) << "an unknown ID must not land on kernel parameter 0";
     EXPECT_EQ (wrapper.getKernelParameter (13), 3.0);
@@ -80,7 +81,7 @@ TEST_F (WrapperFixture, PrepareRefusesImpossibleSettingsAndKeepsTheKernel)
 TEST_F (WrapperFixture, ValuesSurviveAPrepareInSinglePrecision)
 {
     wrapper.setKernelParameter (13, -12.3);
-    wrapper.parameterChanged ("warble", 80.0f);
+    GenWrapperTestAccess::parameterChanged (wrapper, "warble", 80.0f);
 
     ASSERT_TRUE (wrapper.prepare (96000.0, 128));
 
@@ -94,51 +95,51 @@ TEST_F (WrapperFixture, PrepareDuringABlockWaitsForTheNextBlock)
     bool prepared = true;
     int sizeDuringBlock = 0;
 
-    wrapper.outputCallbacks[0] = [&] (int, juce::AudioBuffer<float>&)
+    wrapper.setOutputCallback (0, [&] (int, juce::AudioBuffer<float>&)
     {
         prepared = wrapper.prepare (48000.0, 64);
         sizeDuringBlock = wrapper.getPreparedBlockSize();
-    };
+    });
 
     auto block = sine (2, 512);
     wrapper.process (block);
 
     EXPECT_TRUE (prepared);
     EXPECT_EQ (sizeDuringBlock, 512);
-    EXPECT_TRUE (wrapper.prepareAgain.load());
+    EXPECT_TRUE (GenWrapperTestAccess::prepareIsWaiting (wrapper));
 
-    wrapper.outputCallbacks[0] = nullptr;
+    wrapper.setOutputCallback (0, nullptr);
     auto next = sine (2, 64);
     wrapper.process (next);
 
-    EXPECT_FALSE (wrapper.prepareAgain.load());
+    EXPECT_FALSE (GenWrapperTestAccess::prepareIsWaiting (wrapper));
     EXPECT_EQ (wrapper.getPreparedBlockSize(), 64);
 }
 
 TEST_F (WrapperFixture, MonoBlockLeavesTheSecondOutputAlone)
 {
-    wrapper.outputPeakLevels[1].store (0.75f);
+    GenWrapperTestAccess::setOutputLevel (wrapper, 1, 0.75f);
     float secondCopyMagnitude = -1.0f;
-    wrapper.outputCallbacks[1] = [&] (int, juce::AudioBuffer<float>& copy) { secondCopyMagnitude = copy.getMagnitude (0, 0, 256); };
+    wrapper.setOutputCallback (1, [&] (int, juce::AudioBuffer<float>& copy) { secondCopyMagnitude = copy.getMagnitude (0, 0, 256); });
 
     auto block = sine (1, 256);
     wrapper.process (block);
 
-    EXPECT_EQ (wrapper.outputPeakLevels[1].load(), 0.75f);
+    EXPECT_EQ (wrapper.getOutputLevel (1), 0.75f);
     EXPECT_EQ (secondCopyMagnitude, 0.0f);
 }
 
 TEST_F (WrapperFixture, EmptyBlockStillCallsEveryOutput)
 {
     int calls = 0;
-    for (auto& callback : wrapper.outputCallbacks)
-        callback = [&] (int, juce::AudioBuffer<float>&) { ++calls; };
+    for (int k = 0; k < GenWrapper::numKernelOutputs; ++k)
+        wrapper.setOutputCallback (k, [&] (int, juce::AudioBuffer<float>&) { ++calls; });
 
     juce::AudioBuffer<float> empty (2, 0);
     wrapper.process (empty);
 
     EXPECT_EQ (calls, 4);
-    EXPECT_EQ (wrapper.outputPeakLevels[0].load(), 0.0f);
+    EXPECT_EQ (wrapper.getOutputLevel (0), 0.0f);
 }
 
 TEST_F (WrapperFixture, OutputsLeftOutGetNoCallButKeepTheirChannelsAndLevels)
@@ -150,10 +151,10 @@ TEST_F (WrapperFixture, OutputsLeftOutGetNoCallButKeepTheirChannelsAndLevels)
         SCOPED_TRACE (wanted);
         int calls[4] = {};
         for (int k = 0; k < 4; ++k)
-            wrapper.outputCallbacks[(size_t) k] = [&calls, k] (int, juce::AudioBuffer<float>&) { ++calls[k]; };
+            wrapper.setOutputCallback (k, [&calls, k] (int, juce::AudioBuffer<float>&) { ++calls[k]; });
 
-        for (auto& level : wrapper.outputPeakLevels)
-            level.store (-1.0f);
+        for (int k = 0; k < GenWrapper::numKernelOutputs; ++k)
+            GenWrapperTestAccess::setOutputLevel (wrapper, k, -1.0f);
 
         wrapper.setOutputCallbacksWanted (wanted);
         auto block = sine (2, 256);
@@ -163,12 +164,12 @@ TEST_F (WrapperFixture, OutputsLeftOutGetNoCallButKeepTheirChannelsAndLevels)
         for (int k = 0; k < 4; ++k)
         {
             EXPECT_EQ (calls[k], (wanted >> k) & 1u) << "output " << k;
-            EXPECT_NE (wrapper.outputPeakLevels[(size_t) k].load(), -1.0f) << "output " << k;
+            EXPECT_NE (wrapper.getOutputLevel (k), -1.0f) << "output " << k;
         }
 
         for (int ch = 0; ch < 2; ++ch)
         {
-            EXPECT_EQ (wrapper.outputPeakLevels[(size_t) ch].load(), block.getMagnitude (ch, 0, 256));
+            EXPECT_EQ (wrapper.getOutputLevel (ch), block.getMagnitude (ch, 0, 256));
             EXPECT_GT (std::abs (block.getSample (ch, 200) - input.getSample (ch, 200)), 0.0f) << "channel " << ch << " not written";
         }
     }
@@ -177,22 +178,20 @@ TEST_F (WrapperFixture, OutputsLeftOutGetNoCallButKeepTheirChannelsAndLevels)
 TEST_F (WrapperFixture, MutedCallbacksStillWriteTheBufferAndLevels)
 {
     int calls = 0;
-    for (auto& callback : wrapper.outputCallbacks)
-        callback = [&] (int, juce::AudioBuffer<float>&) { ++calls; };
+    for (int k = 0; k < GenWrapper::numKernelOutputs; ++k)
+        wrapper.setOutputCallback (k, [&] (int, juce::AudioBuffer<float>&) { ++calls; });
 
-    wrapper.callbacksMuted = true;
     auto block = sine (2, 256);
-    wrapper.process (block);
-    wrapper.callbacksMuted = false;
+    wrapper.processWithoutCallbacks (block);
 
     EXPECT_EQ (calls, 0);
-    EXPECT_GT (wrapper.outputPeakLevels[0].load(), 0.0f);
+    EXPECT_GT (wrapper.getOutputLevel (0), 0.0f);
 }
 
 TEST_F (WrapperFixture, NonFiniteInputNeverPoisonsTheKernel)
 {
-    wrapper.parameterChanged ("bright", 50.0f);
-    wrapper.parameterChanged ("dark", 50.0f);
+    GenWrapperTestAccess::parameterChanged (wrapper, "bright", 50.0f);
+    GenWrapperTestAccess::parameterChanged (wrapper, "dark", 50.0f);
 
     auto poisoned = sine (2, 512);
     poisoned.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
@@ -212,7 +211,7 @@ TEST_F (WrapperFixture, NonFiniteInputNeverPoisonsTheKernel)
 
 TEST_F (WrapperFixture, SleepsAfterFiveSilentBlocksOnlyWhenAllowed)
 {
-    wrapper.sleepOnSilence = true;
+    wrapper.setSleepOnSilence (true);
     auto sound = sine (2, 128);
     wrapper.process (sound);  // the warm-up block of prepareToPlay was silent too
 
@@ -222,28 +221,28 @@ TEST_F (WrapperFixture, SleepsAfterFiveSilentBlocksOnlyWhenAllowed)
     {
         silence.clear();
         wrapper.process (silence);
-        EXPECT_EQ (wrapper.sleeping.load(), i >= 5) << "block " << i;
+        EXPECT_EQ (wrapper.isSleeping(), i >= 5) << "block " << i;
     }
 
     sound = sine (2, 128);
     wrapper.process (sound);
-    EXPECT_FALSE (wrapper.sleeping.load());
+    EXPECT_FALSE (wrapper.isSleeping());
 
-    wrapper.sleepOnSilence = false;
+    wrapper.setSleepOnSilence (false);
     for (int i = 0; i < 8; ++i)
     {
         silence.clear();
         wrapper.process (silence);
     }
-    EXPECT_FALSE (wrapper.sleeping.load());
+    EXPECT_FALSE (wrapper.isSleeping());
 }
 
 TEST (GenWrapperThreads, ProcessingParameterWritesAndPreparesRunTogetherSafely)
 {
     HushSwayMachineAudioProcessor processor;
-    auto& wrapper = *processor.genWrapper;
+    auto& wrapper = processor.getGenWrapper();
     wrapper.prepare (48000.0, 512);
-    wrapper.outputCopy.setSize (1, 4096);
+    wrapper.prepareOutputCopy (4096);
 
     std::atomic<bool> stop { false };
 
@@ -253,7 +252,7 @@ TEST (GenWrapperThreads, ProcessingParameterWritesAndPreparesRunTogetherSafely)
         const char* ids[] = { "warble", "flutter", "volume", "width", "noise", "saturate", "bright", "dark",
                               "tapefluttertype", "instabilitytype", "tonecontrol", "warblewidth" };
         while (! stop.load())
-            wrapper.parameterChanged (ids[random.nextInt (12)], random.nextFloat() * 100.0f - 20.0f);
+            GenWrapperTestAccess::parameterChanged (wrapper, ids[random.nextInt (12)], random.nextFloat() * 100.0f - 20.0f);
     });
 
     std::thread preparer ([&]
@@ -282,7 +281,7 @@ TEST (GenWrapperThreads, ProcessingParameterWritesAndPreparesRunTogetherSafely)
     writer.join();
 
     // Whatever the interleaving, the last values written are the ones the kernel holds.
-    wrapper.parameterChanged ("warble", 42.0f);
+    GenWrapperTestAccess::parameterChanged (wrapper, "warble", 42.0f);
     wrapper.prepare (44100.0, 256);
     EXPECT_EQ (wrapper.getKernelParameter (17), 42.0);
 }

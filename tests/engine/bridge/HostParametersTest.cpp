@@ -100,11 +100,11 @@ TEST (HostParameters, KernelNamesAreInByteWiseOrder)
 TEST (HostParameters, GoldenTable)
 {
     HushSwayMachineAudioProcessor processor;
-    const auto& wrapper = *processor.genWrapper;
+    const auto& wrapper = processor.getGenWrapper();
     const auto& parameters = processor.getParameters();
 
     ASSERT_EQ (parameters.size(), (int) std::size (golden));
-    ASSERT_EQ (wrapper.parameterIds.size(), (int) std::size (golden));
+    ASSERT_EQ (wrapper.getParameterList().ids.size(), (int) std::size (golden));
 
     for (int k = 0; k < parameters.size(); ++k)
     {
@@ -130,9 +130,9 @@ TEST (HostParameters, GoldenTable)
         EXPECT_EQ (stateTextsOf (*parameter), juce::String (g.stateTexts));
 
         // The lists the editor builds its controls from describe the same parameter.
-        EXPECT_EQ (wrapper.parameterIds[k], juce::String (g.id));
-        EXPECT_EQ (wrapper.parameterNames[k], juce::String (g.name));
-        EXPECT_EQ (wrapper.parameterIndices[k], g.kernelIndex);
+        EXPECT_EQ (wrapper.getParameterList().ids[k], juce::String (g.id));
+        EXPECT_EQ (wrapper.getParameterList().names[k], juce::String (g.name));
+        EXPECT_EQ (wrapper.getParameterList().kernelIndices[k], g.kernelIndex);
         EXPECT_EQ (wrapper.getKernelParameter (g.kernelIndex), (double) g.defaultValue);
     }
 }
