@@ -1,4 +1,4 @@
-# The tape-character DSP kernel: plain C++17, no framework code. Included by the top-level CMakeLists.
+# The tape-character DSP kernel: plain C++17, no framework code. Included by engine/sources.cmake.
 # GenState.cpp is the one translation unit that includes the stages, and compiles them for each instruction set.
 add_library(hush_kernel STATIC
     ${CMAKE_CURRENT_LIST_DIR}/GenParameters.cpp
