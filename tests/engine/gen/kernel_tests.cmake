@@ -1,4 +1,4 @@
-# Kernel unit tests. Included by the top-level CMakeLists after enable_testing() and find_package(GTest).
+# The DSP kernel's unit tests, a binary with no JUCE. Included by tests/engine/tests.cmake, with GTest found.
 add_executable(kernel_tests
     ${CMAKE_CURRENT_LIST_DIR}/GenRuntimeTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GenParameterTests.cpp
