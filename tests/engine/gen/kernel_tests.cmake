@@ -1,11 +1,11 @@
 # The DSP kernel's unit tests, a binary with no JUCE. Included by tests/engine/tests.cmake, with GTest found.
 add_executable(kernel_tests
-    ${CMAKE_CURRENT_LIST_DIR}/GenRuntimeTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/GenParameterTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/GenKernelTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/GenRealtimeTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/GenFormulaPinsTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/GenOutputPinsTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenRuntimeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenParameterTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenKernelTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenRealtimeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenFormulaPinsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GenOutputPinsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KernelTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/../../support/AllocationCounter.cpp)
 target_include_directories(kernel_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
