@@ -9,9 +9,9 @@
 // Run: notification_bench --benchmark_counters_tabular=true
 
 #include "host/ScratchHome.h"
-#include "notifications/CacheFile.h"
-#include "notifications/CacheRecords.h"
-#include "notifications/Client.h"
+#include "notifications/model/CacheFile.h"
+#include "notifications/model/CacheRecords.h"
+#include "notifications/views/Client.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

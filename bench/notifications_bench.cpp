@@ -10,11 +10,11 @@
 //
 // Run: notifications_bench --benchmark_counters_tabular=true
 
-#include "notifications/CacheFile.h"
-#include "notifications/CacheRecords.h"
-#include "notifications/LocalSync.h"
-#include "notifications/NotificationPicture.h"
-#include "notifications/ServiceAnswer.h"
+#include "notifications/model/CacheFile.h"
+#include "notifications/model/CacheRecords.h"
+#include "notifications/model/LocalSync.h"
+#include "notifications/model/NotificationPicture.h"
+#include "notifications/model/ServiceAnswer.h"
 
 #include <benchmark/benchmark.h>
 

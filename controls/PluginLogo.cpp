@@ -1,6 +1,6 @@
 #include "PluginLogo.h"
 
-#include "notifications/Client.h"
+#include "notifications/views/Client.h"
 #include "platform/OutsideText.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notifications/Config.h"
+#include "notifications/model/Config.h"
 #include "platform/SystemOpener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

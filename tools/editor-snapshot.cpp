@@ -4,7 +4,7 @@
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "host/ScratchHome.h"
 #include "engine/bridge/GenWrapper.h"
-#include "notifications/Client.h"
+#include "notifications/views/Client.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 #include "platform/OutsideText.h"
 #include "presets/ZelkPresets.h"

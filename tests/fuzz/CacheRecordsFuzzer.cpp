@@ -3,9 +3,9 @@
 // both as a "filter" entry and as a "sync" notification, and each must survive being written back. Inputs run up
 // to the reader's 4 MiB cap.
 
-#include "notifications/CacheFile.h"
-#include "notifications/CacheRecords.h"
-#include "notifications/LocalFilter.h"
+#include "notifications/model/CacheFile.h"
+#include "notifications/model/CacheRecords.h"
+#include "notifications/model/LocalFilter.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // network code hands it over (one byte, one character, up to the first zero). Reading must not crash or hang, and
 // an address that comes back must meet the service address rule (https, or http to this machine).
 
-#include "notifications/Config.h"
-#include "notifications/HttpHelper.h"
+#include "notifications/model/Config.h"
+#include "notifications/model/HttpHelper.h"
 
 #include <cstdint>
 #include <cstdio>

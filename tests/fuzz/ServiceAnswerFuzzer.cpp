@@ -3,10 +3,10 @@
 // use and, written to the cache and read back, is the same record again (so an unchanged answer never rewrites the
 // cache); and all that is kept fits one cache file the reader takes.
 
-#include "notifications/CacheFile.h"
-#include "notifications/CacheRecords.h"
+#include "notifications/model/CacheFile.h"
+#include "notifications/model/CacheRecords.h"
 #include "platform/OutsideText.h"
-#include "notifications/ServiceAnswer.h"
+#include "notifications/model/ServiceAnswer.h"
 
 #include <cstdint>
 #include <cstdio>

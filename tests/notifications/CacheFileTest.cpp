@@ -3,10 +3,10 @@
 
 #include "NotificationTestSupport.h"
 
-#include "notifications/CacheFile.h"
-#include "notifications/CacheRecords.h"
-#include "notifications/LocalFilter.h"
-#include "notifications/LocalSync.h"
+#include "notifications/model/CacheFile.h"
+#include "notifications/model/CacheRecords.h"
+#include "notifications/model/LocalFilter.h"
+#include "notifications/model/LocalSync.h"
 
 #include <chrono>
 #include <future>

@@ -3,9 +3,9 @@
 
 #include "NotificationTestSupport.h"
 
-#include "notifications/CacheRecords.h"
-#include "notifications/LocalFilter.h"
-#include "notifications/SafeJson.h"
+#include "notifications/model/CacheRecords.h"
+#include "notifications/model/LocalFilter.h"
+#include "notifications/model/SafeJson.h"
 
 #include <string>
 

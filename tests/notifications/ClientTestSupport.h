@@ -5,7 +5,7 @@
 
 #include "controls/PluginLogo.h"
 #include "engine/HushSwayMachineAudioProcessor.h"
-#include "notifications/Client.h"
+#include "notifications/views/Client.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

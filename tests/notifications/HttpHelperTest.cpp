@@ -3,7 +3,7 @@
 
 #include "NotificationTestSupport.h"
 
-#include "notifications/HttpHelper.h"
+#include "notifications/model/HttpHelper.h"
 
 #include <memory>
 

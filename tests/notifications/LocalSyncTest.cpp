@@ -2,10 +2,10 @@
 
 #include "NotificationTestSupport.h"
 
-#include "notifications/CacheFile.h"
-#include "notifications/CacheRecords.h"
-#include "notifications/LocalSync.h"
-#include "notifications/ServiceAnswer.h"
+#include "notifications/model/CacheFile.h"
+#include "notifications/model/CacheRecords.h"
+#include "notifications/model/LocalSync.h"
+#include "notifications/model/ServiceAnswer.h"
 
 #include <atomic>
 #include <cstring>

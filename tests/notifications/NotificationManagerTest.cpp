@@ -2,7 +2,7 @@
 
 #include "NotificationTestSupport.h"
 
-#include "notifications/NotificationManager.h"
+#include "notifications/model/NotificationManager.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include "NotificationViewSupport.h"
 
-#include "notifications/NotificationArt.h"
+#include "notifications/views/NotificationArt.h"
 
 using namespace NotificationViewSupport;
 

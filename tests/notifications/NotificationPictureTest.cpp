@@ -3,8 +3,8 @@
 
 #include "NotificationViewSupport.h"
 
-#include "notifications/NotificationPicture.h"
-#include "notifications/NotificationPictures.h"
+#include "notifications/model/NotificationPicture.h"
+#include "notifications/model/NotificationPictures.h"
 
 #include <zlib.h>
 

@@ -3,10 +3,10 @@
 
 #include "NotificationViewSupport.h"
 
-#include "notifications/NotificationDate.h"
-#include "notifications/NotificationElement.h"
-#include "notifications/NotificationLink.h"
-#include "notifications/NotificationPictures.h"
+#include "notifications/model/NotificationDate.h"
+#include "notifications/model/NotificationLink.h"
+#include "notifications/model/NotificationPictures.h"
+#include "notifications/views/NotificationElement.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "notifications/Config.h"
-#include "notifications/Notification.h"
+#include "notifications/model/Config.h"
+#include "notifications/model/Notification.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

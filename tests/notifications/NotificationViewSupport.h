@@ -5,8 +5,8 @@
 #include "platform/FakeSystemOpener.h"
 
 #include "controls/PluginLogo.h"
-#include "notifications/NotificationManager.h"
-#include "notifications/NotificationsComponent.h"
+#include "notifications/model/NotificationManager.h"
+#include "notifications/views/NotificationsComponent.h"
 
 namespace NotificationViewSupport
 {

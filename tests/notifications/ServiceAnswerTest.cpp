@@ -2,10 +2,10 @@
 
 #include "NotificationTestSupport.h"
 
-#include "notifications/CacheFile.h"
-#include "notifications/CacheRecords.h"
-#include "notifications/NotificationPicture.h"
-#include "notifications/ServiceAnswer.h"
+#include "notifications/model/CacheFile.h"
+#include "notifications/model/CacheRecords.h"
+#include "notifications/model/NotificationPicture.h"
+#include "notifications/model/ServiceAnswer.h"
 
 #include <cstring>
 

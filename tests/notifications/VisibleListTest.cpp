@@ -3,9 +3,9 @@
 
 #include "NotificationTestSupport.h"
 
-#include "notifications/CacheFile.h"
-#include "notifications/CacheRecords.h"
-#include "notifications/NotificationManager.h"
+#include "notifications/model/CacheFile.h"
+#include "notifications/model/CacheRecords.h"
+#include "notifications/model/NotificationManager.h"
 
 #include <memory>
 #include <vector>

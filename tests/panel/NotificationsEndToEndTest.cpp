@@ -5,7 +5,7 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/notifications/NotificationTestSupport.h"
 
-#include "notifications/Client.h"
+#include "notifications/views/Client.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
