@@ -10,7 +10,6 @@
 
 #include "host/ScratchHome.h"
 #include "notifications/model/CacheFile.h"
-#include "notifications/model/CacheRecords.h"
 #include "notifications/views/Client.h"
 
 #include <benchmark/benchmark.h>

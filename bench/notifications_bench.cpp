@@ -11,7 +11,6 @@
 // Run: notifications_bench --benchmark_counters_tabular=true
 
 #include "notifications/model/CacheFile.h"
-#include "notifications/model/CacheRecords.h"
 #include "notifications/model/LocalSync.h"
 #include "notifications/model/NotificationPicture.h"
 #include "notifications/model/ServiceAnswer.h"

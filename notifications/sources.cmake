@@ -6,7 +6,6 @@ target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/model/Notification.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/SafeJson.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/ServiceAnswer.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/model/CacheRecords.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/CacheFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/FolderLock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/LocalFilter.cpp

@@ -1,6 +1,5 @@
 #include "notifications/model/LocalFilter.h"
 #include "notifications/model/CacheFile.h"
-#include "notifications/model/CacheRecords.h"
 #include "notifications/model/FolderLock.h"
 #include "notifications/model/SafeJson.h"
 #include "platform/OutsideText.h"

@@ -1,6 +1,5 @@
 #include "notifications/model/LocalSync.h"
 #include "notifications/model/CacheFile.h"
-#include "notifications/model/CacheRecords.h"
 
 #include <unordered_map>
 

@@ -1,5 +1,5 @@
 #include "notifications/model/ServiceAnswer.h"
-#include "notifications/model/CacheRecords.h"
+#include "notifications/model/CacheFile.h"
 #include "notifications/model/NotificationLink.h"
 #include "notifications/model/NotificationPicture.h"
 #include "notifications/model/SafeJson.h"

@@ -4,7 +4,6 @@
 // to the reader's 4 MiB cap.
 
 #include "notifications/model/CacheFile.h"
-#include "notifications/model/CacheRecords.h"
 #include "notifications/model/LocalFilter.h"
 
 #include <cstdint>

@@ -4,7 +4,6 @@
 // cache); and all that is kept fits one cache file the reader takes.
 
 #include "notifications/model/CacheFile.h"
-#include "notifications/model/CacheRecords.h"
 #include "platform/OutsideText.h"
 #include "notifications/model/ServiceAnswer.h"
 

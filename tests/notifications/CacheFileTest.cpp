@@ -4,7 +4,6 @@
 #include "NotificationTestSupport.h"
 
 #include "notifications/model/CacheFile.h"
-#include "notifications/model/CacheRecords.h"
 #include "notifications/model/LocalFilter.h"
 #include "notifications/model/LocalSync.h"
 

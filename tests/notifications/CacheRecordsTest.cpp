@@ -3,7 +3,7 @@
 
 #include "NotificationTestSupport.h"
 
-#include "notifications/model/CacheRecords.h"
+#include "notifications/model/CacheFile.h"
 #include "notifications/model/LocalFilter.h"
 #include "notifications/model/SafeJson.h"
 

@@ -3,7 +3,6 @@
 #include "NotificationTestSupport.h"
 
 #include "notifications/model/CacheFile.h"
-#include "notifications/model/CacheRecords.h"
 #include "notifications/model/LocalSync.h"
 #include "notifications/model/ServiceAnswer.h"
 
