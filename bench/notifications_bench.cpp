@@ -12,7 +12,7 @@
 
 #include "notifications/model/CacheFile.h"
 #include "notifications/model/LocalSync.h"
-#include "notifications/model/NotificationPicture.h"
+#include "notifications/model/NotificationPictures.h"
 #include "notifications/model/ServiceAnswer.h"
 
 #include <benchmark/benchmark.h>

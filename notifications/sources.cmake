@@ -14,7 +14,6 @@ target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/model/NotificationLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/NotificationDate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/NotificationPictures.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/model/NotificationPicture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/PictureDecodersPngJpeg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/PictureDecodersGif.cpp)
 

@@ -1,7 +1,7 @@
 #include "notifications/model/ServiceAnswer.h"
 #include "notifications/model/CacheFile.h"
 #include "notifications/model/NotificationLink.h"
-#include "notifications/model/NotificationPicture.h"
+#include "notifications/model/NotificationPictures.h"
 #include "notifications/model/SafeJson.h"
 
 #include <cmath>

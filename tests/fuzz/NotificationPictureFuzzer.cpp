@@ -2,7 +2,7 @@
 // bytes and once as the "imageBase64" text itself. Reading must not crash, hang or take pixel memory beyond the
 // decoders' cap; a picture that is returned has sides between 1 and the size a row keeps.
 
-#include "notifications/model/NotificationPicture.h"
+#include "notifications/model/NotificationPictures.h"
 
 #include <cstdint>
 #include <cstdio>

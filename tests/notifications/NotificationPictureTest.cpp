@@ -3,7 +3,6 @@
 
 #include "NotificationViewSupport.h"
 
-#include "notifications/model/NotificationPicture.h"
 #include "notifications/model/NotificationPictures.h"
 
 #include <zlib.h>

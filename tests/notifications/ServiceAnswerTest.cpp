@@ -3,7 +3,7 @@
 #include "NotificationTestSupport.h"
 
 #include "notifications/model/CacheFile.h"
-#include "notifications/model/NotificationPicture.h"
+#include "notifications/model/NotificationPictures.h"
 #include "notifications/model/ServiceAnswer.h"
 
 #include <cstring>
