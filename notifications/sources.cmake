@@ -20,7 +20,6 @@ target_sources(HushSwayMachine PRIVATE
 # views/ holds the components over the product logo: the bubble, the panel and its rows, and the client that
 # places them in the editor (a view itself: it owns and lays out the bubble and the panel).
 target_sources(HushSwayMachine PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/views/NotificationFonts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/views/NotificationArt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/views/NotificationsComponent.cpp
     ${CMAKE_CURRENT_LIST_DIR}/views/NotificationButtons.cpp

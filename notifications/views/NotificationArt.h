@@ -28,4 +28,12 @@ namespace ZelkAudio::PluginNotifications
 
     /** The 48 x 48 picture of a notification without a picture of its own, shared through JUCE's image cache. */
     juce::Image defaultNotificationPicture();
+
+    /** The bubble's and the panel's texts: the embedded Roboto Medium at height 14, made once. Callers copy it and
+        set their own height. */
+    const juce::Font& robotoMediumFont();
+
+    /** The rows' body and date texts: the embedded Roboto Regular at height 14, made once. Callers copy it and set
+        their own height. */
+    const juce::Font& robotoRegularFont();
 }

@@ -1,7 +1,7 @@
 #include "notifications/views/NotificationBubble.h"
 
 #include "notifications/views/Client.h"
-#include "notifications/views/NotificationFonts.h"
+#include "notifications/views/NotificationArt.h"
 
 #include <BinaryData.h>
 

@@ -1,7 +1,6 @@
 #include "NotificationCounter.h"
 
 #include "notifications/views/NotificationArt.h"
-#include "notifications/views/NotificationFonts.h"
 
 namespace ZelkAudio::PluginNotifications
 {

@@ -5,7 +5,6 @@
 #include "notifications/model/NotificationLink.h"
 #include "notifications/model/NotificationPictures.h"
 #include "notifications/views/NotificationArt.h"
-#include "notifications/views/NotificationFonts.h"
 
 namespace ZelkAudio::PluginNotifications
 {

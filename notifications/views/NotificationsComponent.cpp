@@ -2,7 +2,6 @@
 
 #include "notifications/model/NotificationManager.h"
 #include "notifications/views/NotificationArt.h"
-#include "notifications/views/NotificationFonts.h"
 
 namespace ZelkAudio::PluginNotifications
 {

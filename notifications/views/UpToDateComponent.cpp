@@ -1,7 +1,6 @@
 #include "UpToDateComponent.h"
 
 #include "notifications/views/NotificationArt.h"
-#include "notifications/views/NotificationFonts.h"
 
 namespace ZelkAudio::PluginNotifications
 {
