@@ -443,6 +443,7 @@ TEST_F (WindowHandlerFixture, ALockSetDuringSavesIsNeverDropped)
 
 TEST_F (WindowHandlerFixture, DestroyingDuringASaveStopsTheWorkerFirst)
 {
+    // Passes by surviving: a handler deleted mid-save stops its worker before its members go (sanitizers: no race).
     for (int i = 0; i < 50; ++i)
     {
         open();

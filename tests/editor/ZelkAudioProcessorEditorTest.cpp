@@ -203,6 +203,7 @@ TEST_F (EditorBaseFixture, TheWindowSizePageOpensOverTheEditorAndClosesOnAClickB
 
 TEST_F (EditorBaseFixture, EditorsComeAndGoWhileTheirWorkersSave)
 {
+    // Passes by surviving: no thread touches an editor deleted while its worker saves (sanitizers: no use-after-free).
     for (int i = 0; i < 20; ++i)
     {
         auto editor = std::make_unique<ZelkAudioProcessorEditor> (processor, nullptr);

@@ -384,6 +384,7 @@ TEST_F (PresetFiles, AMissingFileOpensTheLoadDialogWhoseChoiceIsLoaded)
 
 TEST_F (PresetFiles, APostedLoadOutlivingTheProcessorDoesNothing)
 {
+    // Passes by surviving: posted loads that run after the processor is gone leave it alone (sanitizers: no use-after-free).
     const auto file = writeFile (preset ("Late"), legacyPresetText ({ { "noise", 44 } }));
     presets().loadCurrentStateFromPreset (file, false);
     presets().loadCurrentStateFromPreset ({}, false);
