@@ -14,7 +14,7 @@
 
 #include "BinaryData.h"
 #include "engine/HushSwayMachineAudioProcessor.h"
-#include "host/ScratchHome.h"
+#include "host/TemporaryHome.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -163,7 +163,7 @@ namespace
 
 int main (int argc, char** argv)
 {
-    hush::host::ScratchHome home ("editor-bench");
+    hush::host::TemporaryHome home ("editor-bench");
     juce::ScopedJuceInitialiser_GUI juce;
 
     // The processor is made outside the timing, as a host has it long before the window opens.

@@ -14,7 +14,7 @@
 
 #include "host/PluginHost.h"
 #include "host/RealTimeFeed.h"
-#include "host/ScratchHome.h"
+#include "host/TemporaryHome.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 #include "platform/WindowFrames.h"
 #include "support/ChildProgram.h"
@@ -177,7 +177,7 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    hush::host::ScratchHome home ("editor-idle-bench");
+    hush::host::TemporaryHome home ("editor-idle-bench");
     hush::test::Program windowManager ({ windowManagerPath }, { display.variable });
     ::setenv ("DISPLAY", display.variable.substr (display.variable.find ('=') + 1).c_str(), 1);
 

@@ -8,7 +8,7 @@
 //
 // Run: notification_bench --benchmark_counters_tabular=true
 
-#include "host/ScratchHome.h"
+#include "host/TemporaryHome.h"
 #include "notifications/model/CacheFile.h"
 #include "notifications/views/Client.h"
 
@@ -118,7 +118,7 @@ namespace
 
 int main (int argc, char** argv)
 {
-    hush::host::ScratchHome home ("notification-bench");
+    hush::host::TemporaryHome home ("notification-bench");
     juce::ScopedJuceInitialiser_GUI juce;
 
     benchmark::Initialize (&argc, argv);

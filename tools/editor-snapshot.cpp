@@ -2,7 +2,7 @@
 // manual's pictures from what the plug-in really draws.
 
 #include "engine/HushSwayMachineAudioProcessor.h"
-#include "host/ScratchHome.h"
+#include "host/TemporaryHome.h"
 #include "engine/bridge/GenWrapper.h"
 #include "notifications/views/Client.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
@@ -271,7 +271,7 @@ namespace
         std::_Exit (128 + signal);
     }
 
-    int endedAs (int status, const hush::host::ScratchHome& home)
+    int endedAs (int status, const hush::host::TemporaryHome& home)
     {
         home.remove();
 
@@ -283,7 +283,7 @@ namespace
 
     /** Returns nothing in the child, which goes on to make the snapshot, and the exit status in the parent. Called
         before any thread starts. */
-    std::optional<int> snapshotInAChildProcess (const hush::host::ScratchHome& home)
+    std::optional<int> snapshotInAChildProcess (const hush::host::TemporaryHome& home)
     {
         sigset_t watched;
         sigemptyset (&watched);
@@ -370,7 +370,7 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    std::optional<hush::host::ScratchHome> scratchHome;
+    std::optional<hush::host::TemporaryHome> scratchHome;
 
     if (options.home.has_value())
     {
@@ -378,10 +378,12 @@ int main (int argc, char* argv[])
     }
     else
     {
-        scratchHome.emplace ("editor-snapshot");
-
         // Without it the plug-in would install presets and settings into the user's own home.
-        if (scratchHome->folder.empty())
+        try
+        {
+            scratchHome.emplace ("editor-snapshot");
+        }
+        catch (const std::runtime_error&)
         {
             std::cerr << "editor-snapshot: cannot make a scratch home folder" << std::endl;
             return 1;

@@ -2,7 +2,7 @@
 
 #include "editor/ZelkAudioProcessorEditor.h"
 #include "engine/HushSwayMachineAudioProcessor.h"
-#include "support/TemporaryHome.h"
+#include "host/TemporaryHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,7 +13,7 @@
 namespace hush::test
 {
     /** A home folder of the editor tests' own for the life of a test. */
-    struct ScopedTemporaryHome : TemporaryHome
+    struct ScopedTemporaryHome : host::TemporaryHome
     {
         ScopedTemporaryHome() : TemporaryHome ("hush-editor-home") {}
     };

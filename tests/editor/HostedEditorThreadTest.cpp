@@ -1,7 +1,7 @@
 // The built plug-in, hosted in this process through JUCE's own plug-in hosting, with its editor in a host window on
 // the display: every change the plug-in makes to the host's components must come on the host's message thread.
 
-#include "support/TemporaryHome.h"
+#include "host/TemporaryHome.h"
 #include "support/TolerateXErrors.h"
 
 #include <gtest/gtest.h>
@@ -228,7 +228,7 @@ namespace
 
         void SetUp() override { hush::test::tolerateXErrors(); }
 
-        hush::test::TemporaryHome home { "hush-hosted-editor-home" };
+        hush::host::TemporaryHome home { "hush-hosted-editor-home" };
         static constexpr int baseWidth = 786, baseHeight = 320;
     };
 }

@@ -3,8 +3,8 @@
 // panel and directly. A window manager puts a window's frame where a request names, so a toolkit that names the
 // window's own position moves it down by the title bar on every resize.
 
+#include "host/TemporaryHome.h"
 #include "support/ChildProgram.h"
-#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -75,7 +75,7 @@ namespace
 
         // The window manager reads its settings from HOME, the trial its window settings: an empty one gives the
         // defaults of both.
-        hush::test::TemporaryHome home ("hush-window-manager-home");
+        hush::host::TemporaryHome home ("hush-window-manager-home");
 
         OwnDisplay display (screen);
         EXPECT_TRUE (display.started()) << "Xvfb did not start";

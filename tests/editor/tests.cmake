@@ -22,8 +22,11 @@ add_dependencies(hush_tests hush-window-trial)
 if(TARGET HushSwayMachine_VST3 AND NOT HUSH_SANITIZE)
     add_executable(hush_hosted_editor_tests
         ${CMAKE_CURRENT_LIST_DIR}/../support/TestMain.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/HostedEditorThreadTest.cpp)
-    target_include_directories(hush_hosted_editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+        ${CMAKE_CURRENT_LIST_DIR}/HostedEditorThreadTest.cpp
+        # What host/TemporaryHome.h checks TMPDIR with.
+        ${CMAKE_CURRENT_LIST_DIR}/../../platform/OutsideText.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../../platform/Utf8.cpp)
+    target_include_directories(hush_hosted_editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR}/../..)
     get_target_property(hush_vst3_bundle HushSwayMachine_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
     target_compile_definitions(hush_hosted_editor_tests PRIVATE
         JUCE_PLUGINHOST_VST3=1

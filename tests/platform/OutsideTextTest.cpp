@@ -1,6 +1,7 @@
 #include "platform/OutsideText.h"
+
+#include "host/TemporaryHome.h"
 #include "support/NotUtf8Names.h"
-#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST (OutsideText, PathsAndChildNamesAreCheckedBeforeTheyBecomeFiles)
 
 TEST (OutsideText, AFolderListingLeavesOutNamesThatAreNotUtf8)
 {
-    const hush::test::TemporaryHome scratch ("hush-listing");
+    const hush::host::TemporaryHome scratch ("hush-listing");
     const auto root = nativePath (scratch.folder);
 
     for (const auto& [what, bytes] : namesNotUtf8)
@@ -120,7 +121,7 @@ TEST (OutsideText, AFolderListingLeavesOutNamesThatAreNotUtf8)
 
 TEST (OutsideText, TheCurrentFolderIsUsableWhateverItsName)
 {
-    const hush::test::TemporaryHome scratch ("hush-cwd");
+    const hush::host::TemporaryHome scratch ("hush-cwd");
     const auto badFolder = nativePath (scratch.folder) + "/Voil\xe0 Tape";
     ASSERT_EQ (::mkdir (badFolder.c_str(), 0700), 0);
 
@@ -141,7 +142,7 @@ TEST (OutsideText, TheCurrentFolderIsUsableWhateverItsName)
 
 TEST (OutsideText, AHomeThatIsNotAnAbsoluteUtf8PathGivesNoSettingsFolder)
 {
-    const hush::test::TemporaryHome home ("hush-home-check");
+    const hush::host::TemporaryHome home ("hush-home-check");
 
     ASSERT_EQ (OutsideText::homeFolder(), home.folder);
     EXPECT_EQ (OutsideText::userApplicationDataFolder(), juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));

@@ -184,7 +184,7 @@ TEST_F (PresetNames, AFolderNamedLikeAHomeIsAFolderOfThePresets)
 
 TEST (PresetNamesOfHome, AHomeThatIsNotUtf8LeavesThePresetsOffAndWritesNothing)
 {
-    const TemporaryHome scratch ("hush-bad-home");
+    const hush::host::TemporaryHome scratch ("hush-bad-home");
     const auto badHome = scratch.folder.getFullPathName().toStdString() + "/Voil\xe0 Home";
     const auto badPresets = badHome + "/.config/Zelk Audio/Hush - Sway Machine/Presets";
     std::filesystem::create_directories (badPresets);

@@ -3,12 +3,12 @@
 // What the preset tests share: a home folder of their own, the processor with fake dialogs, and a few helpers.
 
 #include "engine/HushSwayMachineAudioProcessor.h"
+#include "host/TemporaryHome.h"
 #include "platform/SystemOpener.h"
 #include "presets/FactoryInstaller.h"
 #include "presets/PresetFolder.h"
 #include "presets/ZelkPresets.h"
 #include "support/ParameterAccess.h"
-#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ namespace hush::test
     };
 
     /** A home folder of the preset tests' own while it lives. */
-    class ScopedHome : public TemporaryHome
+    class ScopedHome : public host::TemporaryHome
     {
     public:
         ScopedHome() : TemporaryHome ("hush-presets-home") {}

@@ -1,6 +1,6 @@
 // Test main: JUCE's message manager and GUI support exist for the whole run, without any display.
 
-#include "support/TemporaryHome.h"
+#include "host/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -12,7 +12,7 @@ int main (int argc, char** argv)
     // GLib's settings client, loaded with the display libraries, would otherwise create ~/.cache/dconf from a
     // thread of its own, possibly after the folder is gone.
     ::setenv ("GSETTINGS_BACKEND", "memory", 1);
-    hush::test::TemporaryHome home ("hush-tests-home");
+    hush::host::TemporaryHome home ("hush-tests-home");
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();

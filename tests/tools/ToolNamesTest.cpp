@@ -1,9 +1,9 @@
 // hush-render and editor-snapshot as a user starts them: arguments, current folders and presets whose names are
 // not UTF-8, editor-snapshot's kept home, and its scratch home when a signal stops it.
 
+#include "host/TemporaryHome.h"
 #include "support/NotUtf8Names.h"
 #include "support/RawChildProcess.h"
-#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ namespace
             return { arguments, { { "HOME", home }, { "TMPDIR", temporary } }, badFolder };
         }
 
-        const TemporaryHome scratch { "hush-tool-names" };
+        const hush::host::TemporaryHome scratch { "hush-tool-names" };
         const std::string root;
         const std::string home = root + "/home";
         const std::string temporary = root + "/tmp";
