@@ -162,39 +162,29 @@ bool RoundedRotaryArcLAF::shouldDrawThumb()
 void RoundedRotaryArcLAF::drawValueArc (juce::Graphics& g,
                                         const juce::Array<float>& values,
                                         juce::Slider& slider,
-                                        bool highlighted,
-                                        bool down,
-                                        float firstRadiusFactor,
-                                        float secondRadiusFactor,
-                                        juce::Rectangle<float> area,
-                                        float rotaryStartAngle,
-                                        float rotaryEndAngle,
-                                        float lineThickness,
-                                        const juce::Colour& inactiveColour,
-                                        const juce::Colour& activeColour,
-                                        const juce::Colour& activeHighlightedColour,
-                                        const juce::Colour& activeDisabledColour)
+                                        const ValueArc& arc)
 {
-    const float side = juce::jmin (area.getWidth(), area.getHeight());
-    const auto centre = area.getCentre();
-    const float firstRadius = firstRadiusFactor * side / 2.0f;
-    const float secondRadius = secondRadiusFactor * side / 2.0f;
+    const float side = juce::jmin (arc.area.getWidth(), arc.area.getHeight());
+    const auto centre = arc.area.getCentre();
+    const float firstRadius = arc.firstRadiusFactor * side / 2.0f;
+    const float secondRadius = arc.secondRadiusFactor * side / 2.0f;
     const double current = slider.getValue();
     const bool enabled = slider.isEnabled();
+    const auto& colours = arc.colours;
 
     for (const float value : values)
     {
-        const float angle = rotaryStartAngle
-                            + (float) slider.valueToProportionOfLength (value) * (rotaryEndAngle - rotaryStartAngle);
+        const float angle = arc.rotaryStartAngle
+                            + (float) slider.valueToProportionOfLength (value) * (arc.rotaryEndAngle - arc.rotaryStartAngle);
         const bool inactive = (double) value > current || current == 0.0;
 
-        g.setColour (inactive               ? inactiveColour
-                     : ! enabled            ? activeDisabledColour
-                     : (highlighted || down) ? activeHighlightedColour
-                                             : activeColour);
+        g.setColour (inactive                       ? colours.inactive
+                     : ! enabled                    ? colours.activeDisabled
+                     : (arc.highlighted || arc.down) ? colours.activeHighlighted
+                                                     : colours.active);
 
         g.drawLine ({ pointOnCircle (centre, firstRadius, firstRadius, angle),
                       pointOnCircle (centre, secondRadius, secondRadius, angle) },
-                    lineThickness);
+                    arc.lineThickness);
     }
 }

@@ -50,24 +50,36 @@ public:
     virtual float getThumbDistanceY();
     virtual bool shouldDrawThumb();
 
-    /** Draws a scale of radial marks from radius firstRadiusFactor to secondRadiusFactor (fractions of half the
-        area's shorter side), one per value; marks above the slider's value, and all of them at a value of exactly
-        0, take the inactive colour. */
-    static void drawValueArc (juce::Graphics& g,
-                              const juce::Array<float>& values,
-                              juce::Slider& slider,
-                              bool highlighted,
-                              bool down,
-                              float firstRadiusFactor,
-                              float secondRadiusFactor,
-                              juce::Rectangle<float> area,
-                              float rotaryStartAngle,
-                              float rotaryEndAngle,
-                              float lineThickness,
-                              const juce::Colour& inactiveColour,
-                              const juce::Colour& activeColour,
-                              const juce::Colour& activeHighlightedColour,
-                              const juce::Colour& activeDisabledColour);
+    /** The colours of a scale's marks. */
+    struct MarkColours
+    {
+        /** Marks above the slider's value, and all of them at a value of exactly 0. */
+        juce::Colour inactive;
+        /** Marks at or below the value: normal, hovered or pressed, disabled. */
+        juce::Colour active, activeHighlighted, activeDisabled;
+    };
+
+    /** Where and how drawValueArc draws a scale. */
+    struct ValueArc
+    {
+        /** The area the scale is centred in; its shorter side sets the radii. */
+        juce::Rectangle<float> area;
+        /** The radii the marks run between, as fractions of half the area's shorter side. */
+        float firstRadiusFactor = 0.0f;
+        float secondRadiusFactor = 0.0f;
+        /** The slider's rotary range, in radians clockwise from twelve o'clock. */
+        float rotaryStartAngle = 0.0f;
+        float rotaryEndAngle = 0.0f;
+        float lineThickness = 1.0f;
+        /** Whether the slider is hovered, and whether it is pressed: either lights the active marks. */
+        bool highlighted = false;
+        bool down = false;
+        MarkColours colours;
+    };
+
+    /** Draws a scale of radial marks, one at each of the values, in the colour the slider's value and state give
+        it (see MarkColours). */
+    static void drawValueArc (juce::Graphics& g, const juce::Array<float>& values, juce::Slider& slider, const ValueArc& arc);
 
 protected:
     juce::Colour arcColour, arcHoverColour, arcDisabledColour;

@@ -62,20 +62,16 @@ namespace HushSwayMachineUI
                                     float rotaryStartAngle,
                                     float rotaryEndAngle) const
     {
-        drawValueArc (g,
-                      values,
-                      slider,
-                      hovered,
-                      down,
-                      outerRadiusFactor,
-                      innerRadiusFactor,
-                      bounds,
-                      rotaryStartAngle,
-                      rotaryEndAngle,
-                      0.019f * bounds.getHeight(),
-                      inactiveTickColour,
-                      tickColours[0],
-                      tickColours[1],
-                      tickColours[2]);
+        ValueArc arc;
+        arc.area = bounds;
+        arc.firstRadiusFactor = outerRadiusFactor;
+        arc.secondRadiusFactor = innerRadiusFactor;
+        arc.rotaryStartAngle = rotaryStartAngle;
+        arc.rotaryEndAngle = rotaryEndAngle;
+        arc.lineThickness = 0.019f * bounds.getHeight();
+        arc.highlighted = hovered;
+        arc.down = down;
+        arc.colours = tickColours;
+        drawValueArc (g, values, slider, arc);
     }
 } // namespace HushSwayMachineUI

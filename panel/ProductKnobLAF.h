@@ -33,10 +33,9 @@ namespace HushSwayMachineUI
         std::unique_ptr<juce::Drawable> knob;
         /** Drawn unturned over the knob; may be null. */
         std::unique_ptr<juce::Drawable> shine;
-        /** Ticks at or below the value: normal, hovered or pressed, disabled. */
-        juce::Colour tickColours[3] { juce::Colour (0xff2f2f2f), juce::Colour (0xff1a1a1a), juce::Colour (0xff121212) };
-        /** Ticks above the value, and all ticks at a value of exactly 0. */
-        juce::Colour inactiveTickColour { 0xffb7cbd5 };
+        /** The colours of the ticks. */
+        MarkColours tickColours { juce::Colour (0xffb7cbd5), juce::Colour (0xff2f2f2f), juce::Colour (0xff1a1a1a),
+                                  juce::Colour (0xff121212) };
 
     protected:
         /** A ring of ticks between two radii (fractions of half the knob's shorter side), in the tick colours. */

@@ -302,9 +302,16 @@ TEST (KnobLook, ScaleMarksLightUpToTheValue)
 
         juce::Image image (juce::Image::ARGB, 100, 100, true);
         juce::Graphics g (image);
-        RoundedRotaryArcLAF::drawValueArc (g, marks, slider, c.highlighted, false, 0.9f, 0.6f, { 0.0f, 0.0f, 100.0f, 100.0f },
-                                           startAngle, endAngle, 4.0f, inactive, active, activeHighlighted,
-                                           activeDisabled);
+        RoundedRotaryArcLAF::ValueArc arc;
+        arc.area = { 0.0f, 0.0f, 100.0f, 100.0f };
+        arc.firstRadiusFactor = 0.9f;
+        arc.secondRadiusFactor = 0.6f;
+        arc.rotaryStartAngle = startAngle;
+        arc.rotaryEndAngle = endAngle;
+        arc.lineThickness = 4.0f;
+        arc.highlighted = c.highlighted;
+        arc.colours = { inactive, active, activeHighlighted, activeDisabled };
+        RoundedRotaryArcLAF::drawValueArc (g, marks, slider, arc);
 
         const auto probe = [&image] (float angle)
         {
