@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "controls/EmbeddedFonts.h"
 #include "panel/PanelArtwork.h"
+#include "panel/PanelSliders.h"
 #include "platform/OutsideText.h"
 
 namespace HushSwayMachineUI
@@ -88,8 +89,8 @@ namespace HushSwayMachineUI
         setUpNames();
 
         // The knobs of the mode each toggle shows, and a first layout.
-        warbleTimeModeClicked();
-        flutterTimeModeClicked();
+        for (const auto& mode : timeModeToggles)
+            timeModeClicked (mode);
 
         setUpLogos();
         backgroundImage = imageFromStore (BinaryData::BG_png, BinaryData::BG_pngSize);
@@ -110,8 +111,8 @@ namespace HushSwayMachineUI
         for (auto* comboBox : comboBoxes)
             comboBox->setLookAndFeel (nullptr);
 
-        buttons[Index::warbleTimeModeButton]->onClick = nullptr;
-        buttons[Index::flutterTimeModeButton]->onClick = nullptr;
+        for (const auto& mode : timeModeToggles)
+            buttons[mode.toggle]->onClick = nullptr;
     }
 
     void UI::setUpScopeDisplay()
@@ -139,23 +140,24 @@ namespace HushSwayMachineUI
 
     void UI::setUpKnobsAndSliders()
     {
-        const std::pair<int, juce::LookAndFeel*> styled[] = {
-            { Index::warbleSlider, &flutterKnobLAF },
-            { Index::flutterSlider, &flutterKnobLAF },
-            { Index::warbleSpeedTimeSlider, &timeKnobLAF },
-            { Index::warbleSpeedSyncSlider, &timeKnobLAF },
-            { Index::flutterSpeedTimeSlider, &timeKnobLAF },
-            { Index::flutterSpeedSyncSlider, &timeKnobLAF },
-            { Index::instabilitySlider, &instabilitySliderLAF },
-            { Index::warbleWidthSlider, &instabilitySliderLAF },
-            { Index::intensitySlider, &intensitySliderLAF },
+        const auto lookFor = [this] (PanelSlider::Look look) -> juce::LookAndFeel*
+        {
+            switch (look)
+            {
+                case PanelSlider::Look::flutterKnob: return &flutterKnobLAF;
+                case PanelSlider::Look::timeKnob: return &timeKnobLAF;
+                case PanelSlider::Look::instabilityBar: return &instabilitySliderLAF;
+                case PanelSlider::Look::intensityBar: return &intensitySliderLAF;
+            }
+
+            return nullptr;
         };
 
-        for (const auto& [index, look] : styled)
+        for (const auto& placed : panelSliders)
         {
-            auto& slider = *sliders[index];
+            auto& slider = *sliders[placed.index];
             addAndMakeVisible (slider);
-            slider.setLookAndFeel (look);
+            slider.setLookAndFeel (lookFor (placed.look));
             // The bar looks draw the rotary style as a horizontal bar.
             slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
             slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -172,15 +174,8 @@ namespace HushSwayMachineUI
         const NumberBoxImages smallSet = { { 0, small }, { 1, small }, { 2, small }, { 3, small } };
         const NumberBoxImages timeSet = { { 0, timeSync }, { 1, timeSync }, { 2, timeSync }, { 3, timeSync } };
 
-        addNumberBox (*labels[Index::warbleSlider], smallSet);
-        addNumberBox (*labels[Index::flutterSlider], smallSet);
-        addNumberBox (*labels[Index::warbleSpeedTimeSlider], timeSet);
-        addNumberBox (*labels[Index::warbleSpeedSyncSlider], timeSet);
-        addNumberBox (*labels[Index::flutterSpeedTimeSlider], timeSet);
-        addNumberBox (*labels[Index::flutterSpeedSyncSlider], timeSet);
-        addNumberBox (*labels[Index::instabilitySlider], smallSet);
-        addNumberBox (*labels[Index::warbleWidthSlider], smallSet);
-        addNumberBox (*labels[Index::intensitySlider], smallSet);
+        for (const auto& placed : panelSliders)
+            addNumberBox (*labels[placed.index], placed.numberBox == PanelSlider::NumberBox::timeSync ? timeSet : smallSet);
     }
 
     void UI::addNumberBox (ZelkAudio::SliderLabel& label, const NumberBoxImages& images)
@@ -195,16 +190,15 @@ namespace HushSwayMachineUI
 
     void UI::setUpTimeModeToggles()
     {
-        for (auto index : { Index::warbleTimeModeButton, Index::flutterTimeModeButton })
+        for (const auto& mode : timeModeToggles)
         {
-            addAndMakeVisible (*buttons[index]);
-            buttons[index]->setLookAndFeel (&timeModeButtonLAF);
+            auto& toggle = *buttons[mode.toggle];
+            addAndMakeVisible (toggle);
+            toggle.setLookAndFeel (&timeModeButtonLAF);
+            // The toggles' parameter bindings click them synchronously, so automation, presets and undo swap the
+            // knobs too.
+            toggle.onClick = [this, &mode] { timeModeClicked (mode); };
         }
-
-        // The toggles' parameter bindings click them synchronously, so automation, presets and undo swap the
-        // knobs too.
-        buttons[Index::warbleTimeModeButton]->onClick = [this] { warbleTimeModeClicked(); };
-        buttons[Index::flutterTimeModeButton]->onClick = [this] { flutterTimeModeClicked(); };
     }
 
     void UI::setUpSelectors()
@@ -307,23 +301,13 @@ namespace HushSwayMachineUI
         resized();
     }
 
-    void UI::warbleTimeModeClicked()
+    void UI::timeModeClicked (const TimeModeToggle& mode)
     {
-        const bool sync = buttons[Index::warbleTimeModeButton]->getToggleState();
-        sliders[Index::warbleSpeedTimeSlider]->setVisible (! sync);
-        sliders[Index::warbleSpeedSyncSlider]->setVisible (sync);
-        labels[Index::warbleSpeedTimeSlider]->setVisible (! sync);
-        labels[Index::warbleSpeedSyncSlider]->setVisible (sync);
-        resized();
-    }
-
-    void UI::flutterTimeModeClicked()
-    {
-        const bool sync = buttons[Index::flutterTimeModeButton]->getToggleState();
-        sliders[Index::flutterSpeedTimeSlider]->setVisible (! sync);
-        sliders[Index::flutterSpeedSyncSlider]->setVisible (sync);
-        labels[Index::flutterSpeedTimeSlider]->setVisible (! sync);
-        labels[Index::flutterSpeedSyncSlider]->setVisible (sync);
+        const bool sync = buttons[mode.toggle]->getToggleState();
+        sliders[mode.timeKnob]->setVisible (! sync);
+        sliders[mode.syncKnob]->setVisible (sync);
+        labels[mode.timeKnob]->setVisible (! sync);
+        labels[mode.syncKnob]->setVisible (sync);
         resized();
     }
 }

@@ -21,6 +21,8 @@
 
 namespace HushSwayMachineUI
 {
+    struct TimeModeToggle;
+
     /** The product's main panel: it fills the product editor and places GenEditor's controls on the 1628 x 662
         design canvas with the product's artwork, number boxes and names, around its own children (oscilloscope,
         tone section, name plates, flutter-type buttons, instability selector, name overlays and both logos).
@@ -91,8 +93,8 @@ namespace HushSwayMachineUI
         void addNumberBox (ZelkAudio::SliderLabel& label, const NumberBoxImages& images);
         void showControlsError();
 
-        void warbleTimeModeClicked();
-        void flutterTimeModeClicked();
+        /** Shows the speed knob and read-out of the mode the toggle is in, hides its twin and lays out again. */
+        void timeModeClicked (const TimeModeToggle& mode);
 
         void layOutChildren();
         void layOutLogos();

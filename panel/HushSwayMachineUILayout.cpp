@@ -4,17 +4,13 @@
 
 #include "controls/EmbeddedFonts.h"
 #include "panel/DesignCanvas.h"
+#include "panel/PanelSliders.h"
 
 namespace HushSwayMachineUI
 {
     namespace
     {
         using Index = PanelControls;
-
-        struct DesignRect
-        {
-            int x, y, w, h;
-        };
 
         // Maker and product logo: proportions of the panel, with the height from the logo animation's aspect.
         constexpr float fallbackLogoAspect = 0.666f;
@@ -96,40 +92,27 @@ namespace HushSwayMachineUI
             child.setBounds (canvas.rect (r.x, r.y, r.w, r.h) - section);
         };
 
-        place (*sliders[Index::warbleSlider], { 345, 195, 228, 228 });
-        place (*sliders[Index::flutterSlider], { 1056, 195, 228, 228 });
+        instabilitySliderLAF.thumbEndMargin = canvas.thumbEndMargin();
+        intensitySliderLAF.thumbEndMargin = canvas.thumbEndMargin();
+
+        for (const auto& placed : panelSliders)
+        {
+            place (*sliders[placed.index], placed.slider);
+            place (*labels[placed.index], placed.label);
+        }
+
         place (warbleNames, { 253, 405, 136, 44 });
         place (flutterNames, { 1160, 129, 138, 42 });
         place (flutterTypeList, { 1318, 90, 285, 235 });
         place (instabilityTypeGroup, { 337, 103, 180, 79 });
-        place (*sliders[Index::warbleSpeedTimeSlider], { 80, 353, 134, 134 });
-        place (*sliders[Index::warbleSpeedSyncSlider], { 80, 353, 134, 134 });
-        place (*sliders[Index::flutterSpeedTimeSlider], { 1413, 353, 134, 134 });
-        place (*sliders[Index::flutterSpeedSyncSlider], { 1413, 353, 134, 134 });
-
-        instabilitySliderLAF.thumbEndMargin = canvas.thumbEndMargin();
-        intensitySliderLAF.thumbEndMargin = canvas.thumbEndMargin();
-
-        place (*sliders[Index::instabilitySlider], { 43, 131, 280, 20 });
-        place (*sliders[Index::warbleWidthSlider], { 43, 266, 280, 20 });
         placeInSection (*sliders[Index::darkSlider], { 583, 512, 360, 46 });
         placeInSection (*sliders[Index::brightSlider], { 583, 595, 360, 46 });
         placeInSection (*sliders[Index::saturateSlider], { 338, 502, 82, 82 });
         placeInSection (*sliders[Index::noiseSlider], { 456, 502, 82, 82 });
         placeInSection (*sliders[Index::widthSlider], { 1091, 502, 82, 82 });
         placeInSection (*sliders[Index::volumeSlider], { 1209, 502, 82, 82 });
-        place (*sliders[Index::intensitySlider], { 585, 108, 391, 21 });
         place (*buttons[Index::warbleTimeModeButton], { 66, 541, 155, 37 });
         place (*buttons[Index::flutterTimeModeButton], { 1398, 541, 155, 37 });
-        place (*labels[Index::warbleSlider], { 428, 377, 58, 34 });
-        place (*labels[Index::flutterSlider], { 1139, 377, 58, 34 });
-        place (*labels[Index::warbleSpeedTimeSlider], { 99, 501, 95, 35 });
-        place (*labels[Index::warbleSpeedSyncSlider], { 99, 501, 95, 35 });
-        place (*labels[Index::flutterSpeedTimeSlider], { 1432, 501, 95, 35 });
-        place (*labels[Index::flutterSpeedSyncSlider], { 1432, 501, 95, 35 });
-        place (*labels[Index::instabilitySlider], { 58, 155, 58, 34 });
-        place (*labels[Index::warbleWidthSlider], { 58, 289, 58, 34 });
-        place (*labels[Index::intensitySlider], { 984, 99, 58, 34 });
         placeInSection (*labels[Index::darkSlider], { 953, 518, 89, 35 });
         placeInSection (*labels[Index::brightSlider], { 953, 598, 89, 35 });
         placeInSection (*labels[Index::saturateSlider], { 350, 597, 58, 34 });
