@@ -16,6 +16,7 @@
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "host/TemporaryHome.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
+#include "resources/EmbeddedArt.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -132,7 +133,7 @@ namespace
         {
             void paint (juce::Graphics& g) override
             {
-                const auto image = juce::ImageCache::getFromMemory (BinaryData::BG_png, BinaryData::BG_pngSize);
+                const auto image = EmbeddedArt::image (BinaryData::BG_png, BinaryData::BG_pngSize);
                 g.drawImage (image, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
             }
         };

@@ -1,6 +1,7 @@
 #include "EmbeddedFonts.h"
 
 #include "ZelkFontData.h"
+#include "resources/EmbeddedArt.h"
 
 namespace ZelkAudio
 {
@@ -9,8 +10,7 @@ namespace ZelkAudio
         // The faces travel with the plug-in, so the panel looks the same on machines that have neither installed.
         juce::Font makeFont (const char* data, int size, float extraKerning)
         {
-            auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-            return juce::Font (typeface).withExtraKerningFactor (extraKerning);
+            return EmbeddedArt::font (data, size).withExtraKerningFactor (extraKerning);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "RoundedRotaryArcLAF.h"
 
 #include "ThreadSafeSlider.h"
+#include "resources/EmbeddedArt.h"
 
 #include <cmath>
 
@@ -105,7 +106,7 @@ void RoundedRotaryArcLAF::drawRotarySlider (juce::Graphics& g,
 
     if (imageData != nullptr && imageDataSize > 0)
     {
-        const auto image = juce::ImageCache::getFromMemory (imageData, imageDataSize);
+        const auto image = EmbeddedArt::image (imageData, imageDataSize);
 
         if (image.isValid())
             g.drawImage (image, bounds, juce::RectanglePlacement::stretchToFit);
@@ -174,8 +175,8 @@ void RoundedRotaryArcLAF::drawValueArc (juce::Graphics& g,
 
     for (const float value : values)
     {
-        const float angle = arc.rotaryStartAngle
-                            + (float) slider.valueToProportionOfLength (value) * (arc.rotaryEndAngle - arc.rotaryStartAngle);
+        const float travel = (float) slider.valueToProportionOfLength (value);
+        const float angle = arc.rotaryStartAngle + travel * (arc.rotaryEndAngle - arc.rotaryStartAngle);
         const bool inactive = (double) value > current || current == 0.0;
 
         g.setColour (inactive                       ? colours.inactive

@@ -1,5 +1,7 @@
 #include "ZelkLogo.h"
 
+#include "resources/EmbeddedArt.h"
+
 #if __has_include("ZelkLogoData.h")
  #include "ZelkLogoData.h"
  #define HUSH_HAS_LOGO_STORE 1
@@ -50,7 +52,7 @@ juce::Array<juce::Image> ZelkLogo::loadFramesFromStore()
     {
         int size = 0;
         const char* data = ZelkLogoData::getNamedResource (name.toRawUTF8(), size);
-        loaded.add (data != nullptr && size > 0 ? juce::ImageCache::getFromMemory (data, size) : juce::Image());
+        loaded.add (EmbeddedArt::image (data, size));
     }
    #endif
 

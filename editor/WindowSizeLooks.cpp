@@ -1,6 +1,7 @@
 #include "editor/WindowSizeLooks.h"
 
 #include "ZelkFontData.h"
+#include "resources/EmbeddedArt.h"
 
 #include <cmath>
 
@@ -45,12 +46,10 @@ namespace
 
 const juce::Font& getWindowSizeFont()
 {
-    static const juce::Font font = []
-    {
-        auto typeface = juce::Typeface::createSystemTypefaceFor (ZelkFontData::Roboto_Regular_ttf,
-                                                                 (size_t) ZelkFontData::Roboto_Regular_ttfSize);
-        return juce::Font (typeface).withHeight (14.0f).withExtraKerningFactor (0.05f);
-    }();
+    static const juce::Font font =
+        EmbeddedArt::font (ZelkFontData::Roboto_Regular_ttf, ZelkFontData::Roboto_Regular_ttfSize)
+            .withHeight (14.0f)
+            .withExtraKerningFactor (0.05f);
 
     return font;
 }

@@ -1,17 +1,17 @@
 #include "FlutterKnobLAF.h"
 
-#include "PanelArtwork.h"
+#include "resources/EmbeddedArt.h"
 
 #include <BinaryData.h>
 
 namespace HushSwayMachineUI
 {
     FlutterKnobLAF::FlutterKnobLAF()
-        : ProductKnobLAF (makeDrawable (BinaryData::Flutter_BG_svg, BinaryData::Flutter_BG_svgSize),
-                          makeDrawable (BinaryData::Flutter_Mask_svg, BinaryData::Flutter_Mask_svgSize),
+        : ProductKnobLAF (EmbeddedArt::drawable (BinaryData::Flutter_BG_svg, BinaryData::Flutter_BG_svgSize),
+                          EmbeddedArt::drawable (BinaryData::Flutter_Mask_svg, BinaryData::Flutter_Mask_svgSize),
                           true,
                           false,
-                          makeDrawable (BinaryData::Flutter_Knob_svg, BinaryData::Flutter_Knob_svgSize),
+                          EmbeddedArt::drawable (BinaryData::Flutter_Knob_svg, BinaryData::Flutter_Knob_svgSize),
                           nullptr)
     {
     }

@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "engine/HushSwayMachineAudioProcessor.h"
 #include "presets/ZelkPresets.h"
+#include "resources/EmbeddedArt.h"
 
 HushSwayMachineAudioProcessorEditor::HushSwayMachineAudioProcessorEditor (HushSwayMachineAudioProcessor& processor)
     : ZelkAudioProcessorEditor (processor, this),
@@ -73,7 +74,7 @@ void HushSwayMachineAudioProcessorEditor::resized()
 
 std::pair<int, int> HushSwayMachineAudioProcessorEditor::getBaseSize()
 {
-    const auto background = juce::ImageCache::getFromMemory (BinaryData::BG_png, BinaryData::BG_pngSize);
+    const auto background = EmbeddedArt::image (BinaryData::BG_png, BinaryData::BG_pngSize);
 
     if (! background.isValid() || background.getHeight() <= 0)
         return { 786, 320 };

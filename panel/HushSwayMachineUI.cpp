@@ -2,9 +2,9 @@
 
 #include "BinaryData.h"
 #include "controls/EmbeddedFonts.h"
-#include "panel/PanelArtwork.h"
 #include "panel/PanelSliders.h"
 #include "platform/OutsideText.h"
+#include "resources/EmbeddedArt.h"
 
 namespace HushSwayMachineUI
 {
@@ -14,13 +14,14 @@ namespace HushSwayMachineUI
 
         ComboBoxButtonList::ButtonLAF::Initializer flutterTypeButtonArt()
         {
+            using EmbeddedArt::drawable;
             ComboBoxButtonList::ButtonLAF::Initializer art;
-            art.offNormal = makeDrawable (BinaryData::Preset_Off_Normal_svg, BinaryData::Preset_Off_Normal_svgSize);
-            art.offHover = makeDrawable (BinaryData::Preset_Off_Hover_svg, BinaryData::Preset_Off_Hover_svgSize);
-            art.offClick = makeDrawable (BinaryData::Preset_Off_Click_svg, BinaryData::Preset_Off_Click_svgSize);
-            art.onNormal = makeDrawable (BinaryData::Preset_On_Normal_svg, BinaryData::Preset_On_Normal_svgSize);
-            art.onHover = makeDrawable (BinaryData::Preset_On_Hover_svg, BinaryData::Preset_On_Hover_svgSize);
-            art.onClick = makeDrawable (BinaryData::Preset_On_Click_svg, BinaryData::Preset_On_Click_svgSize);
+            art.offNormal = drawable (BinaryData::Preset_Off_Normal_svg, BinaryData::Preset_Off_Normal_svgSize);
+            art.offHover = drawable (BinaryData::Preset_Off_Hover_svg, BinaryData::Preset_Off_Hover_svgSize);
+            art.offClick = drawable (BinaryData::Preset_Off_Click_svg, BinaryData::Preset_Off_Click_svgSize);
+            art.onNormal = drawable (BinaryData::Preset_On_Normal_svg, BinaryData::Preset_On_Normal_svgSize);
+            art.onHover = drawable (BinaryData::Preset_On_Hover_svg, BinaryData::Preset_On_Hover_svgSize);
+            art.onClick = drawable (BinaryData::Preset_On_Click_svg, BinaryData::Preset_On_Click_svgSize);
             return art;
         }
 
@@ -28,14 +29,9 @@ namespace HushSwayMachineUI
         {
             // Crosswise to the file names: this pairing lights the lamp beside the selected row.
             juce::OwnedArray<juce::Drawable> art;
-            art.add (makeDrawable (BinaryData::Jitter_Normal_svg, BinaryData::Jitter_Normal_svgSize));
-            art.add (makeDrawable (BinaryData::Slow_Normal_svg, BinaryData::Slow_Normal_svgSize));
+            art.add (EmbeddedArt::drawable (BinaryData::Jitter_Normal_svg, BinaryData::Jitter_Normal_svgSize));
+            art.add (EmbeddedArt::drawable (BinaryData::Slow_Normal_svg, BinaryData::Slow_Normal_svgSize));
             return art;
-        }
-
-        juce::Image imageFromStore (const char* data, int size)
-        {
-            return juce::ImageCache::getFromMemory (data, size);
         }
     }
 
@@ -55,25 +51,28 @@ namespace HushSwayMachineUI
           flutterNames (*sliders[Index::flutterSlider], true),
           flutterTypeList (*comboBoxes[Index::tapeFlutterTypeComboBox], flutterTypeButtonArt()),
           instabilityTypeGroup (*comboBoxes[Index::instabilityTypeComboBox], instabilityTypeArt()),
-          instabilitySliderLAF (makeDrawable (BinaryData::Instability_BG_svg, BinaryData::Instability_BG_svgSize),
-                                makeDrawable (BinaryData::Instability_Mask_svg, BinaryData::Instability_Mask_svgSize),
-                                juce::Colour (0xff242c37),
-                                makeDrawable (BinaryData::Instability_Knob_svg, BinaryData::Instability_Knob_svgSize)),
-          intensitySliderLAF (makeDrawable (BinaryData::Intensity_BG_svg, BinaryData::Intensity_BG_svgSize),
-                              makeDrawable (BinaryData::Intensity_Mask_svg, BinaryData::Intensity_Mask_svgSize),
-                              juce::Colour (0xff242c37),
-                              makeDrawable (BinaryData::Intensity_Knob_svg, BinaryData::Intensity_Knob_svgSize)),
+          instabilitySliderLAF (
+              EmbeddedArt::drawable (BinaryData::Instability_BG_svg, BinaryData::Instability_BG_svgSize),
+              EmbeddedArt::drawable (BinaryData::Instability_Mask_svg, BinaryData::Instability_Mask_svgSize),
+              juce::Colour (0xff242c37),
+              EmbeddedArt::drawable (BinaryData::Instability_Knob_svg, BinaryData::Instability_Knob_svgSize)),
+          intensitySliderLAF (
+              EmbeddedArt::drawable (BinaryData::Intensity_BG_svg, BinaryData::Intensity_BG_svgSize),
+              EmbeddedArt::drawable (BinaryData::Intensity_Mask_svg, BinaryData::Intensity_Mask_svgSize),
+              juce::Colour (0xff242c37),
+              EmbeddedArt::drawable (BinaryData::Intensity_Knob_svg, BinaryData::Intensity_Knob_svgSize)),
           timeModeButtonLAF (nullptr,
-                             makeDrawable (BinaryData::Time_Normal_svg, BinaryData::Time_Normal_svgSize),
-                             makeDrawable (BinaryData::Time_Hover_svg, BinaryData::Time_Hover_svgSize),
-                             makeDrawable (BinaryData::Time_Click_svg, BinaryData::Time_Click_svgSize),
+                             EmbeddedArt::drawable (BinaryData::Time_Normal_svg, BinaryData::Time_Normal_svgSize),
+                             EmbeddedArt::drawable (BinaryData::Time_Hover_svg, BinaryData::Time_Hover_svgSize),
+                             EmbeddedArt::drawable (BinaryData::Time_Click_svg, BinaryData::Time_Click_svgSize),
                              nullptr,
-                             makeDrawable (BinaryData::Note_Normal_svg, BinaryData::Note_Normal_svgSize),
-                             makeDrawable (BinaryData::Note_Hover_svg, BinaryData::Note_Hover_svgSize),
-                             makeDrawable (BinaryData::Note_Click_svg, BinaryData::Note_Click_svgSize)),
-          productLogo (makeDrawable (BinaryData::Hush_Series_Normal_svg, BinaryData::Hush_Series_Normal_svgSize),
-                       makeDrawable (BinaryData::Hush_Series_Hover_svg, BinaryData::Hush_Series_Hover_svgSize),
-                       makeDrawable (BinaryData::Hush_Series_Click_svg, BinaryData::Hush_Series_Click_svgSize))
+                             EmbeddedArt::drawable (BinaryData::Note_Normal_svg, BinaryData::Note_Normal_svgSize),
+                             EmbeddedArt::drawable (BinaryData::Note_Hover_svg, BinaryData::Note_Hover_svgSize),
+                             EmbeddedArt::drawable (BinaryData::Note_Click_svg, BinaryData::Note_Click_svgSize)),
+          productLogo (
+              EmbeddedArt::drawable (BinaryData::Hush_Series_Normal_svg, BinaryData::Hush_Series_Normal_svgSize),
+              EmbeddedArt::drawable (BinaryData::Hush_Series_Hover_svg, BinaryData::Hush_Series_Hover_svgSize),
+              EmbeddedArt::drawable (BinaryData::Hush_Series_Click_svg, BinaryData::Hush_Series_Click_svgSize))
     {
         addAndMakeVisible (toneControlSection);
         addAndMakeVisible (scopeDisplay);
@@ -93,7 +92,7 @@ namespace HushSwayMachineUI
             timeModeClicked (mode);
 
         setUpLogos();
-        backgroundImage = imageFromStore (BinaryData::BG_png, BinaryData::BG_pngSize);
+        backgroundImage = EmbeddedArt::image (BinaryData::BG_png, BinaryData::BG_pngSize);
 
         if (controls.checkResult.failed())
             showControlsError();
@@ -117,9 +116,10 @@ namespace HushSwayMachineUI
 
     void UI::setUpScopeDisplay()
     {
-        scopeDisplay.backgroundImage = imageFromStore (BinaryData::Display_BG_png, BinaryData::Display_BG_pngSize);
+        scopeDisplay.backgroundImage = EmbeddedArt::image (BinaryData::Display_BG_png, BinaryData::Display_BG_pngSize);
         scopeDisplay.updateAspectRatio();
-        scopeDisplay.foregroundImage = imageFromStore (BinaryData::Display_Shine_png, BinaryData::Display_Shine_pngSize);
+        scopeDisplay.foregroundImage =
+            EmbeddedArt::image (BinaryData::Display_Shine_png, BinaryData::Display_Shine_pngSize);
         scopeDisplay.updateAspectRatio();
 
         if (auto* info = scopeDisplay.channelInfo)
@@ -134,8 +134,8 @@ namespace HushSwayMachineUI
 
         scopeDisplay.insets = juce::BorderSize<float> (0.07f, 0.02f, 0.07f, 0.02f);
         scopeDisplay.resized();
-        scopeDisplay.fallbackBackground = makeDrawable (BinaryData::DisplayBG_SwayMachine_Fallback_svg,
-                                                        BinaryData::DisplayBG_SwayMachine_Fallback_svgSize);
+        scopeDisplay.fallbackBackground = EmbeddedArt::drawable (BinaryData::DisplayBG_SwayMachine_Fallback_svg,
+                                                                 BinaryData::DisplayBG_SwayMachine_Fallback_svgSize);
     }
 
     void UI::setUpKnobsAndSliders()
@@ -167,15 +167,18 @@ namespace HushSwayMachineUI
 
     void UI::setUpNumberBoxes()
     {
-        const auto small = imageFromStore (BinaryData::NumberBox_small_png, BinaryData::NumberBox_small_pngSize);
-        const auto timeSync = imageFromStore (BinaryData::NumberBox_TimeSync_png,
-                                              BinaryData::NumberBox_TimeSync_pngSize);
+        const auto small = EmbeddedArt::image (BinaryData::NumberBox_small_png, BinaryData::NumberBox_small_pngSize);
+        const auto timeSync =
+            EmbeddedArt::image (BinaryData::NumberBox_TimeSync_png, BinaryData::NumberBox_TimeSync_pngSize);
 
         const NumberBoxImages smallSet = { { 0, small }, { 1, small }, { 2, small }, { 3, small } };
         const NumberBoxImages timeSet = { { 0, timeSync }, { 1, timeSync }, { 2, timeSync }, { 3, timeSync } };
 
         for (const auto& placed : panelSliders)
-            addNumberBox (*labels[placed.index], placed.numberBox == PanelSlider::NumberBox::timeSync ? timeSet : smallSet);
+        {
+            const auto& images = placed.numberBox == PanelSlider::NumberBox::timeSync ? timeSet : smallSet;
+            addNumberBox (*labels[placed.index], images);
+        }
     }
 
     void UI::addNumberBox (ZelkAudio::SliderLabel& label, const NumberBoxImages& images)

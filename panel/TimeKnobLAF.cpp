@@ -1,6 +1,6 @@
 #include "TimeKnobLAF.h"
 
-#include "PanelArtwork.h"
+#include "resources/EmbeddedArt.h"
 
 #include <BinaryData.h>
 
@@ -9,12 +9,12 @@
 namespace HushSwayMachineUI
 {
     TimeKnobLAF::TimeKnobLAF()
-        : ProductKnobLAF (makeDrawable (BinaryData::TimeSync_BG_svg, BinaryData::TimeSync_BG_svgSize),
-                          makeDrawable (BinaryData::TimeSync_Mask_svg, BinaryData::TimeSync_Mask_svgSize),
+        : ProductKnobLAF (EmbeddedArt::drawable (BinaryData::TimeSync_BG_svg, BinaryData::TimeSync_BG_svgSize),
+                          EmbeddedArt::drawable (BinaryData::TimeSync_Mask_svg, BinaryData::TimeSync_Mask_svgSize),
                           true,
                           false,
-                          makeDrawable (BinaryData::TimeSync_Knob_svg, BinaryData::TimeSync_Knob_svgSize),
-                          makeDrawable (BinaryData::TimeSync_Shine_svg, BinaryData::TimeSync_Shine_svgSize))
+                          EmbeddedArt::drawable (BinaryData::TimeSync_Knob_svg, BinaryData::TimeSync_Knob_svgSize),
+                          EmbeddedArt::drawable (BinaryData::TimeSync_Shine_svg, BinaryData::TimeSync_Shine_svgSize))
     {
     }
 

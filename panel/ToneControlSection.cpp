@@ -1,7 +1,7 @@
 #include "ToneControlSection.h"
 
-#include "PanelArtwork.h"
 #include "controls/EmbeddedFonts.h"
+#include "resources/EmbeddedArt.h"
 
 #include <BinaryData.h>
 
@@ -46,13 +46,13 @@ namespace HushSwayMachineUI
 
         std::array<std::pair<int, juce::Image>, 4> sameImageForEveryState (const char* png, int size)
         {
-            const auto image = juce::ImageCache::getFromMemory (png, size);
+            const auto image = EmbeddedArt::image (png, size);
             return { { { 0, image }, { 1, image }, { 2, image }, { 3, image } } };
         }
     } // namespace
 
     ToneControlSection::Cover::Cover()
-        : drawable (makeDrawable (BinaryData::ToneControl_Cover_svg, BinaryData::ToneControl_Cover_svgSize))
+        : drawable (EmbeddedArt::drawable (BinaryData::ToneControl_Cover_svg, BinaryData::ToneControl_Cover_svgSize))
     {
     }
 
@@ -74,13 +74,14 @@ namespace HushSwayMachineUI
           buttons (buttonList),
           labels (labelList),
           powerButtonLAF (nullptr,
-                          makeDrawable (BinaryData::Power_Off_Normal_svg, BinaryData::Power_Off_Normal_svgSize),
-                          makeDrawable (BinaryData::Power_Off_Hover_svg, BinaryData::Power_Off_Hover_svgSize),
-                          makeDrawable (BinaryData::Power_Off_Click_svg, BinaryData::Power_Off_Click_svgSize),
+                          EmbeddedArt::drawable (BinaryData::Power_Off_Normal_svg,
+                                                 BinaryData::Power_Off_Normal_svgSize),
+                          EmbeddedArt::drawable (BinaryData::Power_Off_Hover_svg, BinaryData::Power_Off_Hover_svgSize),
+                          EmbeddedArt::drawable (BinaryData::Power_Off_Click_svg, BinaryData::Power_Off_Click_svgSize),
                           nullptr,
-                          makeDrawable (BinaryData::Power_On_Normal_svg, BinaryData::Power_On_Normal_svgSize),
-                          makeDrawable (BinaryData::Power_On_Hover_svg, BinaryData::Power_On_Hover_svgSize),
-                          makeDrawable (BinaryData::Power_On_Click_svg, BinaryData::Power_On_Click_svgSize))
+                          EmbeddedArt::drawable (BinaryData::Power_On_Normal_svg, BinaryData::Power_On_Normal_svgSize),
+                          EmbeddedArt::drawable (BinaryData::Power_On_Hover_svg, BinaryData::Power_On_Hover_svgSize),
+                          EmbeddedArt::drawable (BinaryData::Power_On_Click_svg, BinaryData::Power_On_Click_svgSize))
     {
         for (const auto& control : toneControls)
         {
@@ -149,8 +150,8 @@ namespace HushSwayMachineUI
         setNameColours (names);
         setNameColours (units);
 
-        saturateIcon = makeDrawable (BinaryData::Saturate_Icon_svg, BinaryData::Saturate_Icon_svgSize);
-        noiseIcon = makeDrawable (BinaryData::Noise_Icon_svg, BinaryData::Noise_Icon_svgSize);
+        saturateIcon = EmbeddedArt::drawable (BinaryData::Saturate_Icon_svg, BinaryData::Saturate_Icon_svgSize);
+        noiseIcon = EmbeddedArt::drawable (BinaryData::Noise_Icon_svg, BinaryData::Noise_Icon_svgSize);
     }
 
     ToneControlSection::~ToneControlSection()
@@ -225,8 +226,7 @@ namespace HushSwayMachineUI
 
     void ToneControlSection::paint (juce::Graphics& g)
     {
-        const auto background = juce::ImageCache::getFromMemory (BinaryData::ToneControl_BG_png,
-                                                                   BinaryData::ToneControl_BG_pngSize);
+        const auto background = EmbeddedArt::image (BinaryData::ToneControl_BG_png, BinaryData::ToneControl_BG_pngSize);
 
         if (background.isValid())
         {

@@ -1,6 +1,6 @@
 #include "WarbleFlutterNames.h"
 
-#include "PanelArtwork.h"
+#include "resources/EmbeddedArt.h"
 
 #include <BinaryData.h>
 
@@ -11,10 +11,12 @@ namespace HushSwayMachineUI
     WarbleFlutterNames::WarbleFlutterNames (ZelkAudio::ThreadSafeSlider& knobToFollow, bool isFlutter)
         : knob (knobToFollow),
           knobWatch (&knobToFollow),
-          unlitSign (isFlutter ? makeDrawable (BinaryData::Flutter_Sign_Off_svg, BinaryData::Flutter_Sign_Off_svgSize)
-                               : makeDrawable (BinaryData::Warble_Sign_Off_svg, BinaryData::Warble_Sign_Off_svgSize)),
-          litSign (isFlutter ? makeDrawable (BinaryData::Flutter_Sign_On_svg, BinaryData::Flutter_Sign_On_svgSize)
-                             : makeDrawable (BinaryData::Warble_Sign_On_svg, BinaryData::Warble_Sign_On_svgSize))
+          unlitSign (
+              isFlutter ? EmbeddedArt::drawable (BinaryData::Flutter_Sign_Off_svg, BinaryData::Flutter_Sign_Off_svgSize)
+                        : EmbeddedArt::drawable (BinaryData::Warble_Sign_Off_svg, BinaryData::Warble_Sign_Off_svgSize)),
+          litSign (
+              isFlutter ? EmbeddedArt::drawable (BinaryData::Flutter_Sign_On_svg, BinaryData::Flutter_Sign_On_svgSize)
+                        : EmbeddedArt::drawable (BinaryData::Warble_Sign_On_svg, BinaryData::Warble_Sign_On_svgSize))
     {
         // A listener rather than the knob's onValueChange, so whatever else follows the knob keeps following it, and
         // the plate can take itself off again.

@@ -1,7 +1,6 @@
 # The main panel's own controls and looks: tone section, knob and bar looks, flutter-type buttons, instability
-# selector, name plates, and the parsed-once store of the panel's vector art.
+# selector and name plates.
 target_sources(HushSwayMachine PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/PanelArtwork.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProductKnobLAF.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlutterKnobLAF.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TimeKnobLAF.cpp

@@ -1,6 +1,7 @@
 #include "PresetBarIcons.h"
 
 #include "ZelkFontData.h"
+#include "resources/EmbeddedArt.h"
 
 #if __has_include(<BinaryData.h>)
  #include <BinaryData.h>
@@ -17,7 +18,7 @@ namespace ZelkPresetMenu
         int size = 0;
 
         if (const auto* data = BinaryData::getNamedResource (resourceName, size); data != nullptr && size > 0)
-            return juce::Drawable::createFromImageData (data, (size_t) size);
+            return EmbeddedArt::drawable (data, size);
        #else
         juce::ignoreUnused (resourceName);
        #endif
@@ -28,8 +29,8 @@ namespace ZelkPresetMenu
     const juce::Font& getPresetBarFont()
     {
         // Made once for every bar of the process; the face travels with the plug-in.
-        static const juce::Font font (juce::Typeface::createSystemTypefaceFor (ZelkFontData::Manrope_Medium_ttf,
-                                                                               (size_t) ZelkFontData::Manrope_Medium_ttfSize));
+        static const juce::Font font =
+            EmbeddedArt::font (ZelkFontData::Manrope_Medium_ttf, ZelkFontData::Manrope_Medium_ttfSize);
         return font;
     }
 }

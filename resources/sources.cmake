@@ -5,3 +5,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notifications/art.cmake)
 
 target_link_libraries(HushSwayMachine PUBLIC hush_resources)
+
+# The one way the code loads the stores' pictures and fonts.
+target_sources(HushSwayMachine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/EmbeddedArt.cpp)

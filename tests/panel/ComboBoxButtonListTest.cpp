@@ -1,7 +1,7 @@
 #include "PanelTestSupport.h"
 
 #include "panel/ComboBoxButtonList.h"
-#include "panel/PanelArtwork.h"
+#include "resources/EmbeddedArt.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -13,13 +13,13 @@ namespace
 {
     ComboBoxButtonList::ButtonLAF::Initializer presetButtonArt()
     {
-        using HushSwayMachineUI::makeDrawable;
-        return { makeDrawable (BinaryData::Preset_Off_Normal_svg, BinaryData::Preset_Off_Normal_svgSize),
-                 makeDrawable (BinaryData::Preset_Off_Hover_svg, BinaryData::Preset_Off_Hover_svgSize),
-                 makeDrawable (BinaryData::Preset_Off_Click_svg, BinaryData::Preset_Off_Click_svgSize),
-                 makeDrawable (BinaryData::Preset_On_Normal_svg, BinaryData::Preset_On_Normal_svgSize),
-                 makeDrawable (BinaryData::Preset_On_Hover_svg, BinaryData::Preset_On_Hover_svgSize),
-                 makeDrawable (BinaryData::Preset_On_Click_svg, BinaryData::Preset_On_Click_svgSize) };
+        using EmbeddedArt::drawable;
+        return { drawable (BinaryData::Preset_Off_Normal_svg, BinaryData::Preset_Off_Normal_svgSize),
+                 drawable (BinaryData::Preset_Off_Hover_svg, BinaryData::Preset_Off_Hover_svgSize),
+                 drawable (BinaryData::Preset_Off_Click_svg, BinaryData::Preset_Off_Click_svgSize),
+                 drawable (BinaryData::Preset_On_Normal_svg, BinaryData::Preset_On_Normal_svgSize),
+                 drawable (BinaryData::Preset_On_Hover_svg, BinaryData::Preset_On_Hover_svgSize),
+                 drawable (BinaryData::Preset_On_Click_svg, BinaryData::Preset_On_Click_svgSize) };
     }
 
     std::vector<bool> litButtons (const ComboBoxButtonList& list)

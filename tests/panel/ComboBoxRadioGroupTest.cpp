@@ -1,7 +1,7 @@
 #include "PanelTestSupport.h"
 
 #include "panel/ComboBoxRadioGroup.h"
-#include "panel/PanelArtwork.h"
+#include "resources/EmbeddedArt.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -14,9 +14,10 @@ namespace
     // Crosswise on purpose: the "Jitter" art shows the upper lamp lit, beside the upper row, "Slow".
     juce::OwnedArray<juce::Drawable> switchPictures()
     {
+        using EmbeddedArt::drawable;
         juce::OwnedArray<juce::Drawable> pictures;
-        pictures.add (HushSwayMachineUI::makeDrawable (BinaryData::Jitter_Normal_svg, BinaryData::Jitter_Normal_svgSize).release());
-        pictures.add (HushSwayMachineUI::makeDrawable (BinaryData::Slow_Normal_svg, BinaryData::Slow_Normal_svgSize).release());
+        pictures.add (drawable (BinaryData::Jitter_Normal_svg, BinaryData::Jitter_Normal_svgSize).release());
+        pictures.add (drawable (BinaryData::Slow_Normal_svg, BinaryData::Slow_Normal_svgSize).release());
         return pictures;
     }
 

@@ -1,14 +1,14 @@
-#include "panel/PanelArtwork.h"
+#include "resources/EmbeddedArt.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
 TEST (PanelArtwork, EveryCallerGetsItsOwnCopyOfTheParsedPicture)
 {
-    using HushSwayMachineUI::makeDrawable;
+    using EmbeddedArt::drawable;
 
-    auto first = makeDrawable (BinaryData::Flutter_Knob_svg, BinaryData::Flutter_Knob_svgSize);
-    auto second = makeDrawable (BinaryData::Flutter_Knob_svg, BinaryData::Flutter_Knob_svgSize);
+    auto first = drawable (BinaryData::Flutter_Knob_svg, BinaryData::Flutter_Knob_svgSize);
+    auto second = drawable (BinaryData::Flutter_Knob_svg, BinaryData::Flutter_Knob_svgSize);
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
     EXPECT_NE (first.get(), second.get());
@@ -18,15 +18,16 @@ TEST (PanelArtwork, EveryCallerGetsItsOwnCopyOfTheParsedPicture)
     const auto original = first->getDrawableBounds();
     first->setTransform (juce::AffineTransform::scale (3.0f));
     first.reset();
-    EXPECT_EQ (makeDrawable (BinaryData::Flutter_Knob_svg, BinaryData::Flutter_Knob_svgSize)->getDrawableBounds(), original);
+    const auto again = drawable (BinaryData::Flutter_Knob_svg, BinaryData::Flutter_Knob_svgSize);
+    EXPECT_EQ (again->getDrawableBounds(), original);
 }
 
 TEST (PanelArtwork, MissingOrUnreadableDataGivesNoPicture)
 {
     static const char notAPicture[] = "definitely not an image";
 
-    EXPECT_EQ (HushSwayMachineUI::makeDrawable (nullptr, 0), nullptr);
-    EXPECT_EQ (HushSwayMachineUI::makeDrawable (notAPicture, 0), nullptr);
-    EXPECT_EQ (HushSwayMachineUI::makeDrawable (notAPicture, (int) sizeof (notAPicture) - 1), nullptr);
-    EXPECT_EQ (HushSwayMachineUI::makeDrawable (notAPicture, (int) sizeof (notAPicture) - 1), nullptr) << "asked again";
+    EXPECT_EQ (EmbeddedArt::drawable (nullptr, 0), nullptr);
+    EXPECT_EQ (EmbeddedArt::drawable (notAPicture, 0), nullptr);
+    EXPECT_EQ (EmbeddedArt::drawable (notAPicture, (int) sizeof (notAPicture) - 1), nullptr);
+    EXPECT_EQ (EmbeddedArt::drawable (notAPicture, (int) sizeof (notAPicture) - 1), nullptr) << "asked again";
 }

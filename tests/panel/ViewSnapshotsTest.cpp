@@ -6,10 +6,10 @@
 #include "panel/ComboBoxButtonList.h"
 #include "panel/ComboBoxRadioGroup.h"
 #include "panel/FlutterKnobLAF.h"
-#include "panel/PanelArtwork.h"
 #include "panel/TimeKnobLAF.h"
 #include "panel/ToneControlSection.h"
 #include "panel/WarbleFlutterNames.h"
+#include "resources/EmbeddedArt.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -137,15 +137,15 @@ TEST (ViewSnapshots, KnobsPlatesListAndSelector)
     controls.automate ("warble", 100.0f);
     EXPECT_GT (differingPixels (unlit, snapshot (plate, "warble-plate-100")), 100);
 
-    using HushSwayMachineUI::makeDrawable;
+    using EmbeddedArt::drawable;
     HushSwayMachineUI::ComboBoxButtonList list (
         *controls.comboBoxes()[1],
-        { makeDrawable (BinaryData::Preset_Off_Normal_svg, BinaryData::Preset_Off_Normal_svgSize),
-          makeDrawable (BinaryData::Preset_Off_Hover_svg, BinaryData::Preset_Off_Hover_svgSize),
-          makeDrawable (BinaryData::Preset_Off_Click_svg, BinaryData::Preset_Off_Click_svgSize),
-          makeDrawable (BinaryData::Preset_On_Normal_svg, BinaryData::Preset_On_Normal_svgSize),
-          makeDrawable (BinaryData::Preset_On_Hover_svg, BinaryData::Preset_On_Hover_svgSize),
-          makeDrawable (BinaryData::Preset_On_Click_svg, BinaryData::Preset_On_Click_svgSize) });
+        { drawable (BinaryData::Preset_Off_Normal_svg, BinaryData::Preset_Off_Normal_svgSize),
+          drawable (BinaryData::Preset_Off_Hover_svg, BinaryData::Preset_Off_Hover_svgSize),
+          drawable (BinaryData::Preset_Off_Click_svg, BinaryData::Preset_Off_Click_svgSize),
+          drawable (BinaryData::Preset_On_Normal_svg, BinaryData::Preset_On_Normal_svgSize),
+          drawable (BinaryData::Preset_On_Hover_svg, BinaryData::Preset_On_Hover_svgSize),
+          drawable (BinaryData::Preset_On_Click_svg, BinaryData::Preset_On_Click_svgSize) });
     list.buttonLAF.textFont = ZelkAudio::getNameFont();
     list.buttonLAF.textColours[0] = juce::Colour (0xff333333);
     list.buttonLAF.textColours[1] = juce::Colour (0xffb3b3b3);
@@ -163,8 +163,8 @@ TEST (ViewSnapshots, KnobsPlatesListAndSelector)
     snapshot (list, "flutter-type-list");
 
     juce::OwnedArray<juce::Drawable> pictures;
-    pictures.add (makeDrawable (BinaryData::Jitter_Normal_svg, BinaryData::Jitter_Normal_svgSize).release());
-    pictures.add (makeDrawable (BinaryData::Slow_Normal_svg, BinaryData::Slow_Normal_svgSize).release());
+    pictures.add (drawable (BinaryData::Jitter_Normal_svg, BinaryData::Jitter_Normal_svgSize).release());
+    pictures.add (drawable (BinaryData::Slow_Normal_svg, BinaryData::Slow_Normal_svgSize).release());
     HushSwayMachineUI::ComboBoxRadioGroup group (*controls.comboBoxes()[0], std::move (pictures));
     group.textFont = ZelkAudio::getNameFont();
     group.cycleMode = true;

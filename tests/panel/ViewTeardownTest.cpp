@@ -5,9 +5,9 @@
 
 #include "panel/ComboBoxButtonList.h"
 #include "panel/ComboBoxRadioGroup.h"
-#include "panel/PanelArtwork.h"
 #include "panel/ToneControlSection.h"
 #include "panel/WarbleFlutterNames.h"
+#include "resources/EmbeddedArt.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -69,15 +69,15 @@ TEST (ViewTeardown, DrivingTheControlsAfterTheViewsAreGoneReachesNone)
         HushSwayMachineUI::WarbleFlutterNames warbleNames (*controls.sliders()[13], false);
         HushSwayMachineUI::WarbleFlutterNames flutterNames (*controls.sliders()[4], true);
 
-        using HushSwayMachineUI::makeDrawable;
+        using EmbeddedArt::drawable;
         HushSwayMachineUI::ComboBoxButtonList flutterTypes (
             *controls.comboBoxes()[1],
-            { makeDrawable (BinaryData::Preset_Off_Normal_svg, BinaryData::Preset_Off_Normal_svgSize), nullptr, nullptr,
-              makeDrawable (BinaryData::Preset_On_Normal_svg, BinaryData::Preset_On_Normal_svgSize), nullptr, nullptr });
+            { drawable (BinaryData::Preset_Off_Normal_svg, BinaryData::Preset_Off_Normal_svgSize), nullptr, nullptr,
+              drawable (BinaryData::Preset_On_Normal_svg, BinaryData::Preset_On_Normal_svgSize), nullptr, nullptr });
 
         juce::OwnedArray<juce::Drawable> pictures;
-        pictures.add (makeDrawable (BinaryData::Jitter_Normal_svg, BinaryData::Jitter_Normal_svgSize).release());
-        pictures.add (makeDrawable (BinaryData::Slow_Normal_svg, BinaryData::Slow_Normal_svgSize).release());
+        pictures.add (drawable (BinaryData::Jitter_Normal_svg, BinaryData::Jitter_Normal_svgSize).release());
+        pictures.add (drawable (BinaryData::Slow_Normal_svg, BinaryData::Slow_Normal_svgSize).release());
         HushSwayMachineUI::ComboBoxRadioGroup instability (*controls.comboBoxes()[0], std::move (pictures));
 
         panel.addAndMakeVisible (section);

@@ -1,8 +1,8 @@
-#include "PanelArtwork.h"
+#include "EmbeddedArt.h"
 
 #include <map>
 
-namespace HushSwayMachineUI
+namespace EmbeddedArt
 {
     namespace
     {
@@ -35,16 +35,32 @@ namespace HushSwayMachineUI
         JUCE_IMPLEMENT_SINGLETON (ParsedArtwork)
     } // namespace
 
-    std::unique_ptr<juce::Drawable> makeDrawable (const char* svgData, int svgDataSize)
+    std::unique_ptr<juce::Drawable> drawable (const char* data, int size)
     {
-        if (svgData == nullptr || svgDataSize <= 0)
+        if (data == nullptr || size <= 0)
             return {};
 
         JUCE_ASSERT_MESSAGE_THREAD
 
-        if (const auto* original = ParsedArtwork::getInstance()->find (svgData, svgDataSize))
+        if (const auto* original = ParsedArtwork::getInstance()->find (data, size))
             return original->createCopy();
 
         return {};
     }
-} // namespace HushSwayMachineUI
+
+    juce::Image image (const void* data, int size)
+    {
+        if (data == nullptr || size <= 0)
+            return {};
+
+        return juce::ImageCache::getFromMemory (data, size);
+    }
+
+    juce::Font font (const char* data, int size)
+    {
+        if (data == nullptr || size <= 0)
+            return {};
+
+        return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
+    }
+} // namespace EmbeddedArt
