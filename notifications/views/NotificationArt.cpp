@@ -1,5 +1,7 @@
 #include "NotificationArt.h"
 
+#include "resources/EmbeddedArt.h"
+
 #include "NotificationArtData.h"
 #include "ZelkFontData.h"
 
@@ -48,11 +50,7 @@ namespace ZelkAudio::PluginNotifications
     std::unique_ptr<juce::Drawable> makeNotificationArt (NotificationArt picture)
     {
         const auto art = embedded (picture);
-
-        if (art.data == nullptr || art.size <= 0)
-            return {};
-
-        return juce::Drawable::createFromImageData (art.data, (size_t) art.size);
+        return EmbeddedArt::drawable (art.data, art.size);
     }
 
     float widthOverHeight (const juce::Drawable* picture, float fallback)
@@ -69,8 +67,8 @@ namespace ZelkAudio::PluginNotifications
 
     juce::Image defaultNotificationPicture()
     {
-        return juce::ImageCache::getFromMemory (NotificationArtData::Notifications_DefaultPicture_png,
-                                                NotificationArtData::Notifications_DefaultPicture_pngSize);
+        return EmbeddedArt::image (NotificationArtData::Notifications_DefaultPicture_png,
+                                   NotificationArtData::Notifications_DefaultPicture_pngSize);
     }
 
     namespace
@@ -78,7 +76,7 @@ namespace ZelkAudio::PluginNotifications
         juce::Font makeFont (const char* data, int size)
         {
             // The faces travel with the plug-in, so the panel reads the same on machines without Roboto.
-            return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size)).withHeight (14.0f);
+            return EmbeddedArt::font (data, size).withHeight (14.0f);
         }
     }
 

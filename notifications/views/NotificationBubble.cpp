@@ -2,6 +2,7 @@
 
 #include "notifications/views/Client.h"
 #include "notifications/views/NotificationArt.h"
+#include "resources/EmbeddedArt.h"
 
 #include <BinaryData.h>
 
@@ -9,10 +10,8 @@ namespace ZelkAudio::PluginNotifications
 {
     NotificationBubble::NotificationBubble (NotificationManager& manager)
         : notificationManager (manager),
-          background (juce::Drawable::createFromImageData (BinaryData::Notification_Bubble_svg,
-                                                           (size_t) BinaryData::Notification_Bubble_svgSize)),
-          icon (juce::Drawable::createFromImageData (BinaryData::Notification_Bell_svg,
-                                                     (size_t) BinaryData::Notification_Bell_svgSize))
+          background (EmbeddedArt::drawable (BinaryData::Notification_Bubble_svg, BinaryData::Notification_Bubble_svgSize)),
+          icon (EmbeddedArt::drawable (BinaryData::Notification_Bell_svg, BinaryData::Notification_Bell_svgSize))
     {
         setAlpha (0.0f);
         setInterceptsMouseClicks (false, false);
