@@ -4,6 +4,7 @@
 
 #include "controls/EmbeddedFonts.h"
 #include "panel/DesignCanvas.h"
+#include "panel/PanelLayout.h"
 #include "panel/PanelSliders.h"
 
 namespace HushSwayMachineUI
@@ -11,6 +12,7 @@ namespace HushSwayMachineUI
     namespace
     {
         using Index = PanelControls;
+        using PanelLayout::DesignRect;
 
         // Maker and product logo: proportions of the panel, with the height from the logo animation's aspect.
         constexpr float fallbackLogoAspect = 0.666f;
@@ -45,14 +47,16 @@ namespace HushSwayMachineUI
     {
         const DesignCanvas canvas { getWidth(), getHeight() };
 
-        const int sectionWidth = canvas.x (1045);
-        const int sectionHeight = canvas.y (235);
-        toneControlSection.setBounds (canvas.x (291), getY() + getHeight() - sectionHeight, sectionWidth, sectionHeight);
+        const int sectionWidth = canvas.x (PanelLayout::toneSection.w);
+        const int sectionHeight = canvas.y (PanelLayout::toneSection.h);
+        toneControlSection.setBounds (canvas.x (PanelLayout::toneSection.x), getY() + getHeight() - sectionHeight,
+                                      sectionWidth, sectionHeight);
 
         toneControlSection.darkLAF.thumbEndMargin = canvas.thumbEndMargin();
         toneControlSection.brightLAF.thumbEndMargin = canvas.thumbEndMargin();
 
-        scopeDisplay.setBounds (canvas.rect (586, 148, 456, 272));
+        const auto& scope = PanelLayout::scopeDisplay;
+        scopeDisplay.setBounds (canvas.rect (scope.x, scope.y, scope.w, scope.h));
 
         if (auto* info = scopeDisplay.channelInfo)
         {
@@ -67,10 +71,13 @@ namespace HushSwayMachineUI
         placeNames();
 
         const juce::Point<int> section = toneControlSection.getPosition();
-        toneControlSection.saturateIconBounds = canvas.rectExact (408, 563, 20, 30).translated ((float) -section.x,
-                                                                                                (float) -section.y);
-        toneControlSection.noiseIconBounds = canvas.rectExact (525, 569, 24, 23).translated ((float) -section.x,
-                                                                                             (float) -section.y);
+        const auto inSection = [&] (DesignRect r)
+        {
+            return canvas.rectExact ((float) r.x, (float) r.y, (float) r.w, (float) r.h)
+                .translated ((float) -section.x, (float) -section.y);
+        };
+        toneControlSection.saturateIconBounds = inSection (PanelLayout::saturateIcon);
+        toneControlSection.noiseIconBounds = inSection (PanelLayout::noiseIcon);
 
         if (controlsError != nullptr)
             controlsError->setBounds (scopeDisplay.getBounds());
@@ -101,24 +108,24 @@ namespace HushSwayMachineUI
             place (*labels[placed.index], placed.label);
         }
 
-        place (warbleNames, { 253, 405, 136, 44 });
-        place (flutterNames, { 1160, 129, 138, 42 });
-        place (flutterTypeList, { 1318, 90, 285, 235 });
-        place (instabilityTypeGroup, { 337, 103, 180, 79 });
-        placeInSection (*sliders[Index::darkSlider], { 583, 512, 360, 46 });
-        placeInSection (*sliders[Index::brightSlider], { 583, 595, 360, 46 });
-        placeInSection (*sliders[Index::saturateSlider], { 338, 502, 82, 82 });
-        placeInSection (*sliders[Index::noiseSlider], { 456, 502, 82, 82 });
-        placeInSection (*sliders[Index::widthSlider], { 1091, 502, 82, 82 });
-        placeInSection (*sliders[Index::volumeSlider], { 1209, 502, 82, 82 });
-        place (*buttons[Index::warbleTimeModeButton], { 66, 541, 155, 37 });
-        place (*buttons[Index::flutterTimeModeButton], { 1398, 541, 155, 37 });
-        placeInSection (*labels[Index::darkSlider], { 953, 518, 89, 35 });
-        placeInSection (*labels[Index::brightSlider], { 953, 598, 89, 35 });
-        placeInSection (*labels[Index::saturateSlider], { 350, 597, 58, 34 });
-        placeInSection (*labels[Index::noiseSlider], { 468, 597, 58, 34 });
-        placeInSection (*labels[Index::widthSlider], { 1103, 597, 58, 34 });
-        placeInSection (*labels[Index::volumeSlider], { 1201, 597, 98, 34 });
+        place (warbleNames, PanelLayout::warblePlate);
+        place (flutterNames, PanelLayout::flutterPlate);
+        place (flutterTypeList, PanelLayout::flutterTypes);
+        place (instabilityTypeGroup, PanelLayout::instabilityTypes);
+        placeInSection (*sliders[Index::darkSlider], PanelLayout::darkBar);
+        placeInSection (*sliders[Index::brightSlider], PanelLayout::brightBar);
+        placeInSection (*sliders[Index::saturateSlider], PanelLayout::saturateKnob);
+        placeInSection (*sliders[Index::noiseSlider], PanelLayout::noiseKnob);
+        placeInSection (*sliders[Index::widthSlider], PanelLayout::widthKnob);
+        placeInSection (*sliders[Index::volumeSlider], PanelLayout::volumeKnob);
+        place (*buttons[Index::warbleTimeModeButton], PanelLayout::warbleModeButton);
+        place (*buttons[Index::flutterTimeModeButton], PanelLayout::flutterModeButton);
+        placeInSection (*labels[Index::darkSlider], PanelLayout::darkBox);
+        placeInSection (*labels[Index::brightSlider], PanelLayout::brightBox);
+        placeInSection (*labels[Index::saturateSlider], PanelLayout::saturateBox);
+        placeInSection (*labels[Index::noiseSlider], PanelLayout::noiseBox);
+        placeInSection (*labels[Index::widthSlider], PanelLayout::widthBox);
+        placeInSection (*labels[Index::volumeSlider], PanelLayout::volumeBox);
     }
 
     void UI::layOutLogos()

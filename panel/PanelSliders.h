@@ -1,17 +1,12 @@
 #pragma once
 
 #include "panel/PanelControls.h"
+#include "panel/PanelLayout.h"
 
 namespace HushSwayMachineUI
 {
-    /** A rectangle on the design canvas, in design pixels. */
-    struct DesignRect
-    {
-        int x, y, w, h;
-    };
-
     /** One of the nine knobs and bars the main panel places itself (the tone section places the other six): its
-        look, the picture behind its value read-out, and where both sit on the design canvas. */
+        look, the picture behind its value read-out, and where both sit in the panel's layout table. */
     struct PanelSlider
     {
         enum class Look
@@ -31,31 +26,31 @@ namespace HushSwayMachineUI
         PanelControls::SliderIndex index;
         Look look;
         NumberBox numberBox;
-        DesignRect slider;
-        DesignRect label;
+        PanelLayout::DesignRect slider;
+        PanelLayout::DesignRect label;
     };
 
     // In the order the panel adds them, which is their order front to back among themselves. A time knob and
     // its sync twin share a place: the time-mode toggle shows one of them.
     inline constexpr PanelSlider panelSliders[] = {
         { PanelControls::warbleSlider, PanelSlider::Look::flutterKnob, PanelSlider::NumberBox::small,
-          { 345, 195, 228, 228 }, { 428, 377, 58, 34 } },
+          PanelLayout::warbleKnob, PanelLayout::warbleBox },
         { PanelControls::flutterSlider, PanelSlider::Look::flutterKnob, PanelSlider::NumberBox::small,
-          { 1056, 195, 228, 228 }, { 1139, 377, 58, 34 } },
+          PanelLayout::flutterKnob, PanelLayout::flutterBox },
         { PanelControls::warbleSpeedTimeSlider, PanelSlider::Look::timeKnob, PanelSlider::NumberBox::timeSync,
-          { 80, 353, 134, 134 }, { 99, 501, 95, 35 } },
+          PanelLayout::warbleSpeedKnob, PanelLayout::warbleSpeedBox },
         { PanelControls::warbleSpeedSyncSlider, PanelSlider::Look::timeKnob, PanelSlider::NumberBox::timeSync,
-          { 80, 353, 134, 134 }, { 99, 501, 95, 35 } },
+          PanelLayout::warbleSpeedKnob, PanelLayout::warbleSpeedBox },
         { PanelControls::flutterSpeedTimeSlider, PanelSlider::Look::timeKnob, PanelSlider::NumberBox::timeSync,
-          { 1413, 353, 134, 134 }, { 1432, 501, 95, 35 } },
+          PanelLayout::flutterSpeedKnob, PanelLayout::flutterSpeedBox },
         { PanelControls::flutterSpeedSyncSlider, PanelSlider::Look::timeKnob, PanelSlider::NumberBox::timeSync,
-          { 1413, 353, 134, 134 }, { 1432, 501, 95, 35 } },
+          PanelLayout::flutterSpeedKnob, PanelLayout::flutterSpeedBox },
         { PanelControls::instabilitySlider, PanelSlider::Look::instabilityBar, PanelSlider::NumberBox::small,
-          { 43, 131, 280, 20 }, { 58, 155, 58, 34 } },
+          PanelLayout::instabilityBar, PanelLayout::instabilityBox },
         { PanelControls::warbleWidthSlider, PanelSlider::Look::instabilityBar, PanelSlider::NumberBox::small,
-          { 43, 266, 280, 20 }, { 58, 289, 58, 34 } },
+          PanelLayout::warbleWidthBar, PanelLayout::warbleWidthBox },
         { PanelControls::intensitySlider, PanelSlider::Look::intensityBar, PanelSlider::NumberBox::small,
-          { 585, 108, 391, 21 }, { 984, 99, 58, 34 } },
+          PanelLayout::intensityBar, PanelLayout::intensityBox },
     };
 
     /** A time-mode toggle and the two speed knobs it switches between: the time knob shows while it is off, the

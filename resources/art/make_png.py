@@ -2,8 +2,8 @@
 """Draws the bitmaps of the editor into resources/png: the panel background, the tone-section strip, the
 oscilloscope screen and its glass, and the four number-box windows.
 
-Positions are in pixels of the 1628 x 662 design canvas, the size of BG.png; the controls the program
-places over the background sit at the rectangles listed in LAYOUT.
+Positions are in pixels of the 1628 x 662 design canvas, the size of BG.png; the controls the editor places
+over the background sit where its layout table puts them (panel/PanelLayout.h, read by panel_layout.py).
 """
 
 import math
@@ -16,29 +16,31 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import *  # noqa: E402,F401,F403
+import panel_layout as layout  # noqa: E402
 import textures  # noqa: E402
 
 OUT = os.path.join(RESOURCES, "png")
-W, H = 1628, 662
+W, H = layout.W, layout.H
 
-# Where the program puts its controls (x, y, w, h), for reference while drawing around them.
+# Where the editor puts its controls (x, y, w, h), for drawing around them.
 LAYOUT = {
-    "warble_knob": (345, 195, 228, 228),
-    "flutter_knob": (1056, 195, 228, 228),
-    "warble_plate": (253, 405, 136, 44),
-    "flutter_plate": (1160, 129, 138, 42),
-    "flutter_types": (1318, 90, 285, 235),
-    "instability_types": (337, 103, 180, 79),
-    "warble_speed": (80, 353, 134, 134),
-    "flutter_speed": (1413, 353, 134, 134),
-    "instability": (43, 131, 280, 20),
-    "warble_width": (43, 266, 280, 20),
-    "intensity": (585, 108, 391, 21),
-    "warble_mode": (66, 541, 155, 37),
-    "flutter_mode": (1398, 541, 155, 37),
-    "display": (586, 148, 456, 272),
-    "tone": (291, 427, 1045, 235),
+    "warble_knob": layout.rect("warbleKnob"),
+    "flutter_knob": layout.rect("flutterKnob"),
+    "warble_plate": layout.rect("warblePlate"),
+    "flutter_plate": layout.rect("flutterPlate"),
+    "flutter_types": layout.rect("flutterTypes"),
+    "instability_types": layout.rect("instabilityTypes"),
+    "warble_speed": layout.rect("warbleSpeedKnob"),
+    "flutter_speed": layout.rect("flutterSpeedKnob"),
+    "instability": layout.rect("instabilityBar"),
+    "warble_width": layout.rect("warbleWidthBar"),
+    "intensity": layout.rect("intensityBar"),
+    "warble_mode": layout.rect("warbleModeButton"),
+    "flutter_mode": layout.rect("flutterModeButton"),
+    "display": layout.rect("scopeDisplay"),
+    "tone": layout.rect("toneSection"),
 }
+PANEL_BOXES = [layout.rect(name) for name in ("instabilityBox", "warbleWidthBox", "intensityBox")]
 
 PLATE_TOP, PLATE_LEFT, PLATE_RIGHT = 72, 28, 1306
 PLATE_BOTTOM, NOTCH_X, NOTCH_Y = 425, 291, 336
@@ -261,7 +263,7 @@ def details(ctx):
         recess(ctx, x - 4, y - 4, w + 8, h + 8, (h + 8) / 2)
 
     # number-box seats: a faint shadow under each box on the plate
-    for x, y, w, h in ((58, 155, 58, 34), (58, 289, 58, 34), (984, 99, 58, 34)):
+    for x, y, w, h in PANEL_BOXES:
         soft_shadow_rect(ctx, x + 1, y + 1, w - 2, h - 2, 4, spread=3, alpha=0.25, dy=1.5)
 
     # engraved captions
@@ -350,21 +352,24 @@ def rule(ctx, x0, y, x1):
 
 
 # ------------------------------------------------------------------------------------------------------
-# Tone section strip (its own coordinates: the section's top-left is 0, 0; canvas y 427 is 0)
+# Tone section strip (its own coordinates: the section's top-left is 0, 0)
 
 TONE = {
-    "saturate": (47, 75, 82, 82),
-    "noise": (165, 75, 82, 82),
-    "width": (800, 75, 82, 82),
-    "volume": (918, 75, 82, 82),
-    "dark": (292, 85, 360, 46),
-    "bright": (292, 168, 360, 46),
-    "power": (490, 5, 65, 65),
+    "saturate": layout.in_tone("saturateKnob"),
+    "noise": layout.in_tone("noiseKnob"),
+    "width": layout.in_tone("widthKnob"),
+    "volume": layout.in_tone("volumeKnob"),
+    "dark": layout.in_tone("darkBar"),
+    "bright": layout.in_tone("brightBar"),
+    "power": layout.tone_power_switch(),
 }
+TONE_BOXES = [layout.in_tone(name) for name in ("darkBox", "brightBox", "saturateBox", "noiseBox", "widthBox",
+                                                  "volumeBox")]
 
 
 def tone_background():
-    w, h = 1045, 235
+    tone = layout.rect("toneSection")
+    w, h = tone.w, tone.h
     s, ctx = new_surface(w, h)
     cairo_rrect(ctx, 0, 0, w, h + 20, 12)
     ctx.set_source(cairo_linear(0, 0, 0, h, [(0.0, "#f0e7d0"), (0.5, CREAM), (1.0, "#dccfae")]))
@@ -392,8 +397,7 @@ def tone_background():
         x, y, bw, bh = TONE[key]
         recess(ctx, x - 4, y - 4, bw + 8, bh + 8, 13)
     # number-box seats
-    for x, y, bw, bh in ((662, 91, 89, 35), (662, 171, 89, 35), (59, 170, 58, 34), (177, 170, 58, 34),
-                         (812, 170, 58, 34), (910, 170, 98, 34)):
+    for x, y, bw, bh in TONE_BOXES:
         soft_shadow_rect(ctx, x + 1, y + 1, bw - 2, bh - 2, 4, spread=3, alpha=0.25, dy=1.5)
     # power switch seat and its captions
     x, y, pw, ph = TONE["power"]
@@ -420,7 +424,8 @@ def tone_background():
 # Oscilloscope
 
 def display_background():
-    w, h = 456, 272
+    screen = layout.rect("scopeDisplay")
+    w, h = screen.w, screen.h
     s, ctx = new_surface(w, h)
     cairo_rrect(ctx, 0, 0, w, h, 16)
     set_hex(ctx, "#0a0807")
@@ -494,7 +499,8 @@ def display_background():
 
 
 def display_shine():
-    w, h = 456, 272
+    screen = layout.rect("scopeDisplay")
+    w, h = screen.w, screen.h
     s, ctx = new_surface(w, h)
     # curved glass: a soft diagonal reflection and a bright lip along the top of the window
     ctx.save()

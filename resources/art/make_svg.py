@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import *  # noqa: E402,F401,F403
+import panel_layout as layout  # noqa: E402
 import preset_icons  # noqa: E402
 import bubble_icons  # noqa: E402
 
@@ -531,7 +532,8 @@ def noise_icon():
 # Oscilloscope fallback background (the bitmap is used when it exists)
 
 def display_fallback():
-    w, h = 456.0, 272.0
+    screen = layout.rect("scopeDisplay")
+    w, h = float(screen.w), float(screen.h)
     svg = Svg(w, h)
     svg.path(rrect_d(0, 0, w, h, 16), fill="#0a0807")
     svg.path(rrect_d(1.5, 1.5, w - 3, h - 3, 14.5), fill=svg.linear([(0.0, "#2b241e"), (1.0, "#15110e")]))
@@ -555,7 +557,8 @@ def display_fallback():
 # Tone section cover: a tambour shutter that rolls over the section while it is switched off
 
 def tone_cover():
-    w, h = 1045.0, 235.0
+    tone = layout.rect("toneSection")
+    w, h = float(tone.w), float(tone.h)
     svg = Svg(w, h)
     svg.path(rrect_d(0, 0, w, h, 10), fill="#0b0907")
     slats = 13
@@ -574,7 +577,8 @@ def tone_cover():
         svg.line(x, y, min(w - 4, x + ln), y + rnd.uniform(-0.6, 0.6), stroke="#000000", width=0.7,
                  opacity=0.18, cap="round")
     # well around the power switch
-    cx, cy = 522.5, 37.5
+    power = layout.tone_power_switch()
+    cx, cy = power.x + power.w / 2, power.y + power.h / 2
     svg.circle(cx, cy, 37, fill="#0b0907")
     svg.path(ring_d(cx, cy, 36.2, 33.6), fill=svg.linear([(0.0, BRASS_LIGHT), (0.5, BRASS), (1.0, BRASS_DARK)],
                                                          0, 0, 1, 1))

@@ -18,6 +18,8 @@ from PIL import Image
 from weasyprint.text.fonts import FontConfiguration
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "art"))
+import panel_layout as layout  # noqa: E402
 FONTS = os.path.join(os.path.dirname(HERE), "fonts")
 IMAGES = os.path.join(HERE, "images")
 
@@ -26,7 +28,7 @@ DETAILS = [
     ("warble.jpg", 28, 72, 560, 380),
     ("flutter.jpg", 1040, 62, 588, 380),
     ("speed.jpg", 14, 330, 290, 332),
-    ("tone.jpg", 291, 427, 1045, 235),
+    ("tone.jpg", *layout.rect("toneSection")),
     ("scope.jpg", 560, 62, 500, 370),
 ]
 
