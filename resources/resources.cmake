@@ -182,25 +182,3 @@ _hush_add_store(hush_font_data ZelkFontData ZelkFontData.h ${HUSH_FONT_RESOURCE_
 
 add_library(hush_resources INTERFACE)
 target_link_libraries(hush_resources INTERFACE hush_binary_data hush_logo_data hush_font_data)
-
-# ---------------------------------------------------------------------------------------------------------
-# Contact sheet: renders every picture at its place on the panel (tools/contact-sheet).
-
-option(HUSH_BUILD_CONTACT_SHEET "Build the artwork contact-sheet renderer" OFF)
-
-if(HUSH_BUILD_CONTACT_SHEET)
-    add_executable(hush-contact-sheet "${HUSH_RESOURCES_DIR}/../tools/contact-sheet.cpp"
-        "${HUSH_RESOURCES_DIR}/../platform/OutsideText.cpp" "${HUSH_RESOURCES_DIR}/../platform/Utf8.cpp")
-    target_include_directories(hush-contact-sheet PRIVATE "${HUSH_RESOURCES_DIR}/..")
-    target_link_libraries(hush-contact-sheet PRIVATE
-        hush_resources
-        juce::juce_gui_basics
-        juce::juce_recommended_config_flags
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-    target_compile_definitions(hush-contact-sheet PRIVATE
-        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
-        JUCE_STANDALONE_APPLICATION=1
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_MODAL_LOOPS_PERMITTED=1)
-endif()
