@@ -23,45 +23,40 @@ namespace
         String message;
     };
 
+    /** One picture of the editor: editor-snapshot's options, and a preset it loads first (parameter values in
+        their own units, every parameter in ascending order of the IDs, as preset files list them). */
     struct Shot
     {
         const char* caption;
         StringArray options;
-        const char* preset = nullptr;   // one of the presets below, by name
-    };
-
-    // Values in each parameter's own units; every parameter is given, in ascending order of the IDs.
-    const std::pair<const char*, const char*> presets[] = {
-        { "Sync and Jitter", "bright=0 dark=0 flutter=45 flutterspeedsync=8 flutterspeedtime=100 fluttertimemode=1 "
-                   "instability=20 instabilitytype=1 intensity=60 noise=0 saturate=0 tapefluttertype=3 tonecontrol=0 "
-                   "volume=0 warble=70 warblespeedsync=17 warblespeedtime=1000 warbletimemode=1 warblewidth=80 "
-                   "width=100" },
-        { "Tone Section in Use", "bright=15 dark=40 flutter=30 flutterspeedsync=8 flutterspeedtime=100 fluttertimemode=0 "
-                   "instability=50 instabilitytype=0 intensity=100 noise=20 saturate=35 tapefluttertype=1 "
-                   "tonecontrol=1 volume=-10 warble=25 warblespeedsync=17 warblespeedtime=1000 warbletimemode=0 "
-                   "warblewidth=0 width=130" },
+        const char* presetName = nullptr;
+        const char* presetValues = nullptr;
     };
 
     const Shot shots[] = {
         { "As the editor opens, at the design size", { "--width", "1628" } },
         { "Sync mode, Jitter, Loose and other values; the tone section switched off", { "--width", "1628" },
-          "Sync and Jitter" },
-        { "100 %: the tone section in use", { "--width", "786" }, "Tone Section in Use" },
+          "Sync and Jitter",
+          "bright=0 dark=0 flutter=45 flutterspeedsync=8 flutterspeedtime=100 fluttertimemode=1 instability=20 "
+          "instabilitytype=1 intensity=60 noise=0 saturate=0 tapefluttertype=3 tonecontrol=0 volume=0 warble=70 "
+          "warblespeedsync=17 warblespeedtime=1000 warbletimemode=1 warblewidth=80 width=100" },
+        { "100 %: the tone section in use", { "--width", "786" }, "Tone Section in Use",
+          "bright=15 dark=40 flutter=30 flutterspeedsync=8 flutterspeedtime=100 fluttertimemode=0 instability=50 "
+          "instabilitytype=0 intensity=100 noise=20 saturate=35 tapefluttertype=1 tonecontrol=1 volume=-10 warble=25 "
+          "warblespeedsync=17 warblespeedtime=1000 warbletimemode=0 warblewidth=0 width=130" },
         { "100 %: the preset browser open", { "--width", "786", "--browser" } },
     };
 
-    File writePreset (const File& folder, const char* name)
+    File writePreset (const File& folder, const Shot& shot)
     {
         String xml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PARAMS>\n");
 
-        for (const auto& [presetName, values] : presets)
-            if (String (presetName) == name)
-                for (const auto& pair : StringArray::fromTokens (values, " ", ""))
-                    xml << "  <PARAM id=\"" << pair.upToFirstOccurrenceOf ("=", false, false) << "\" value=\""
-                        << String (pair.fromFirstOccurrenceOf ("=", false, false).getDoubleValue(), 1) << "\"/>\n";
+        for (const auto& pair : StringArray::fromTokens (shot.presetValues, " ", ""))
+            xml << "  <PARAM id=\"" << pair.upToFirstOccurrenceOf ("=", false, false) << "\" value=\""
+                << String (pair.fromFirstOccurrenceOf ("=", false, false).getDoubleValue(), 1) << "\"/>\n";
 
         xml << "</PARAMS>\n";
-        const auto file = folder.getChildFile (String (name) + ".hushswaymachinepreset");
+        const auto file = folder.getChildFile (String (shot.presetName) + ".hushswaymachinepreset");
 
         if (! file.replaceWithText (xml))
             throw Failure { "cannot write " + file.getFullPathName() };
@@ -75,8 +70,8 @@ namespace
         StringArray command { tool.getFullPathName(), "--out", picture.getFullPathName() };
         command.addArray (shot.options);
 
-        if (shot.preset != nullptr)
-            command.addArray ({ "--preset", writePreset (folder, shot.preset).getFullPathName() });
+        if (shot.presetName != nullptr)
+            command.addArray ({ "--preset", writePreset (folder, shot).getFullPathName() });
 
         ChildProcess process;
 
@@ -129,7 +124,7 @@ namespace
     }
 
     constexpr int columns = 8, cellHeight = 150, fontRowHeight = 36, frameWidth = 150, frameHeight = 84;
-    const int fontCount = 5;
+    constexpr int fontCount = 5;
 
     int catalogueHeight (int width)
     {
