@@ -5,6 +5,7 @@
 // Usage: contact-sheet OUTPUT.png
 
 #include "platform/OutsideText.h"
+#include "resources/EmbeddedArt.h"
 
 #include "BinaryData.h"
 #include "ZelkFontData.h"
@@ -98,11 +99,6 @@ namespace
         g.drawText (text, area.withTrimmedLeft (6), Justification::centredLeft, true);
     }
 
-    Font embeddedFont (const char* data, int size)
-    {
-        return Font (Typeface::createSystemTypefaceFor (data, (size_t) size));
-    }
-
     Array<Image> logoFrames()
     {
         StringArray names;
@@ -117,7 +113,7 @@ namespace
         {
             int size = 0;
             const auto* data = ZelkLogoData::getNamedResource (name.toRawUTF8(), size);
-            frames.add (ImageCache::getFromMemory (data, size));
+            frames.add (EmbeddedArt::image (data, size));
         }
 
         return frames;
@@ -153,14 +149,14 @@ namespace
 
             if (id.endsWith ("_png"))
             {
-                const auto image = ImageCache::getFromMemory (data, size);
+                const auto image = EmbeddedArt::image (data, size);
                 g.setOpacity (1.0f);
                 g.drawImage (image, picture, RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize);
                 info = String (image.getWidth()) + "x" + String (image.getHeight());
             }
             else if (id.endsWith ("_svg"))
             {
-                const auto drawable = Drawable::createFromImageData (data, (size_t) size);
+                const auto drawable = EmbeddedArt::drawable (data, size);
 
                 if (drawable != nullptr)
                 {
@@ -201,7 +197,7 @@ namespace
 
         for (const auto& sample : samples)
         {
-            const auto font = embeddedFont (sample.data, sample.size).withHeight (26.0f).withExtraKerningFactor (sample.kerning);
+            const auto font = EmbeddedArt::font (sample.data, sample.size).withHeight (26.0f).withExtraKerningFactor (sample.kerning);
             g.setColour (Colour (0xff1c1712));
             g.setFont (font);
             g.drawText (font.getTypefaceName() + "  |  " + sample.text, area.getX() + 12, y, area.getWidth() - 24,
