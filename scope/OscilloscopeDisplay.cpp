@@ -2,8 +2,6 @@
 
 #include "TimeWindow.h"
 
-#include <cstring>
-
 namespace ZelkAudio::Oscilloscope
 {
     namespace
@@ -11,24 +9,6 @@ namespace ZelkAudio::Oscilloscope
         // Pictures this narrow are placeholders, not artwork.
         constexpr int smallestDrawnWidth = 3;
         constexpr int defaultTimeWindowId = 2;   // "1/2 note"
-
-        juce::uint32 packed (const juce::PixelRGB& pixel) noexcept
-        {
-            return ((juce::uint32) pixel.getRed() << 16) | ((juce::uint32) pixel.getGreen() << 8) | pixel.getBlue();
-        }
-
-        // A premultiplied 0xAARRGGBB source over an opaque 0x00RRGGBB destination, with JUCE's own arithmetic
-        // (two colour components per multiply).
-        juce::uint32 blendOver (juce::uint32 source, juce::uint32 destination) noexcept
-        {
-            const auto keep = 256u - (source >> 24);
-            auto redBlue = (source & 0x00ff00ffu) + (((destination & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
-            auto green = ((source >> 8) & 0xffu) + (((destination >> 8) & 0xffu) * keep >> 8);
-
-            redBlue = (redBlue | (0x01000100u - ((redBlue >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-            green = juce::jmin (green, 255u);
-            return redBlue | (green << 8);
-        }
     }
 
     Display::Display (Processor& p)
@@ -185,12 +165,10 @@ namespace ZelkAudio::Oscilloscope
 
         channelInfo->process (passTiming);
 
-        // Only what changed: the still layers need composing again rarely, the traces only when a pass drew or
-        // the picture scrolled; an idle scope costs no drawing at all.
-        if (! (currentLayerSources() == composedFrom) || ! frame.isValid())
-            repaint();
-        else if (! (currentPicture() == shownPicture))
-            repaint (getTraceBounds());
+        // Only the pixels that changed: an idle scope costs no drawing at all, and a moving sweep sends the window
+        // system the rows its traces cross rather than the whole trace area.
+        if (const auto changed = updateFrame(); ! changed.isEmpty())
+            repaint (changed);
     }
 
     bool Display::isOnScreen()
@@ -226,197 +204,70 @@ namespace ZelkAudio::Oscilloscope
         if (getLocalBounds().isEmpty())
             return;
 
-        composeFrame();
-        g.drawImageAt (frame, 0, 0);
+        // Composed again within the clip, so the picture shows the traces as they are now even when no refresh
+        // came since they changed.
+        const auto clip = g.getClipBounds();
+
+        if (const auto changed = composeFrame (clip); ! clip.contains (changed))
+            repaint (changed);
+
+        g.drawImageAt (composer.getImage(), 0, 0);
         paintCounter.count();
     }
 
     //==============================================================================
-    bool Display::LayerSources::operator== (const LayerSources& other) const noexcept
+    FrameComposer::Layers Display::currentLayers() const
     {
-        return bounds == other.bounds && traceBounds == other.traceBounds && parent == other.parent
-            && background == other.background && foreground == other.foreground;
+        return { getLocalBounds(), getTraceBounds(), parentSnapshot, backgroundImage, foregroundImage };
     }
 
-    Display::LayerSources Display::currentLayerSources() const
+    juce::Rectangle<int> Display::updateFrame()
     {
-        auto pixelsOf = [] (const juce::Image& image) -> const void*
-        {
-            return image.getWidth() >= smallestDrawnWidth ? image.getPixelData() : nullptr;
-        };
+        if (getLocalBounds().isEmpty())
+            return {};
 
-        return { getLocalBounds(), getTraceBounds(), pixelsOf (parentSnapshot), pixelsOf (backgroundImage),
-                 pixelsOf (foregroundImage) };
+        if (composer.isComposedFrom (currentLayers()) && currentPicture() == shownPicture)
+            return {};
+
+        return composeFrame (getLocalBounds());
     }
 
-    void Display::composeStillLayers (const LayerSources& sources)
+    juce::Rectangle<int> Display::composeFrame (juce::Rectangle<int> area)
     {
-        const auto bounds = sources.bounds;
+        const auto layers = currentLayers();
+        juce::Rectangle<int> changed;
 
-        if (! (sources.bounds == composedFrom.bounds && sources.parent == composedFrom.parent
-               && sources.background == composedFrom.background && sources.foreground == composedFrom.foreground)
-            || ! stillFrame.isValid())
+        if (! composer.isComposedFrom (layers))
         {
-            backdrop = juce::Image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), true,
-                                    juce::SoftwareImageType());
-            {
-                juce::Graphics g (backdrop);
-                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                g.fillAll (juce::Colours::black);
-
-                if (sources.parent != nullptr)
-                    g.drawImage (parentSnapshot, bounds.toFloat());
-
-                if (sources.background != nullptr)
-                    g.drawImage (backgroundImage, bounds.toFloat(), juce::RectanglePlacement::centred);
-                else
-                    g.drawRect (bounds, 1);
-            }
-
-            stillFrame = backdrop.createCopy();
-            shine = {};
-
-            if (sources.foreground != nullptr)
-            {
-                shine = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true,
-                                     juce::SoftwareImageType());
-                {
-                    juce::Graphics g (shine);
-                    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                    g.drawImage (foregroundImage, bounds.toFloat(), juce::RectanglePlacement::centred);
-                }
-
-                juce::Graphics g (stillFrame);
-                g.drawImageAt (shine, 0, 0);
-            }
+            composer.composeStillLayers (layers);
+            area = changed = getLocalBounds();
         }
 
-        frame = stillFrame.createCopy();
-        composedFrom = sources;
-    }
-
-    void Display::composeFrame()
-    {
-        shownPicture = currentPicture();
-        const auto sources = currentLayerSources();
-        const auto traceBounds = sources.traceBounds;
-
-        if (! (sources == composedFrom) || ! frame.isValid())
-        {
-            composeStillLayers (sources);
-        }
-        else if (lastFrameScaled)
-        {
-            frame = stillFrame.createCopy();
-        }
-        else if (! traceBounds.isEmpty())
-        {
-            // Put back what the previous refresh's traces covered.
-            const juce::Image::BitmapData still (stillFrame, juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData out (frame, juce::Image::BitmapData::writeOnly);
-
-            for (int y = traceBounds.getY(); y < traceBounds.getBottom(); ++y)
-                std::memcpy (out.getPixelPointer (traceBounds.getX(), y), still.getPixelPointer (traceBounds.getX(), y),
-                             (size_t) (traceBounds.getWidth() * out.pixelStride));
-        }
-
-        lastFrameScaled = false;
-
-        if (traceBounds.isEmpty() || blendTraces (traceBounds))
-            return;
-
-        // The render image does not match the trace area yet (the owner changed the insets without a layout):
-        // draw it the slow way, under the shine, until the next layout.
-        lastFrameScaled = true;
-        frame = backdrop.createCopy();
-        juce::Graphics g (frame);
-        {
-            const juce::Graphics::ScopedSaveState saved (g);
-            drawTracesScaled (g, getTraceArea());
-        }
-
-        if (shine.isValid())
-            g.drawImageAt (shine, 0, 0);
-    }
-
-    bool Display::blendTraces (juce::Rectangle<int> traceBounds)
-    {
+        const auto picture = currentPicture();
         const juce::ScopedLock il (channelInfo->imageLock);
         const auto& image = channelInfo->renderImage;
 
-        if (! image.isValid())
-            return true;
-
-        if (image.getBounds() != traceBounds.withZeroOrigin() || image.getFormat() != juce::Image::ARGB)
-            return false;
-
-        const auto width = image.getWidth();
-
         // "Free" scrolls: the oldest picture, ahead of the cursor, goes left, the newest ends at the right edge.
         const auto oldestColumns = channelInfo->displayMode.load() == 0
-                                     ? juce::roundToInt ((float) width * juce::jlimit (0.0f, 1.0f, channelInfo->sweepRemainder))
+                                     ? juce::roundToInt ((float) image.getWidth() * juce::jlimit (0.0f, 1.0f, channelInfo->sweepRemainder))
                                      : 0;
 
-        const juce::Image::BitmapData traces (image, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData under (backdrop, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData out (frame, juce::Image::BitmapData::readWrite);
-        std::unique_ptr<juce::Image::BitmapData> over;
-
-        if (shine.isValid())
-            over = std::make_unique<juce::Image::BitmapData> (shine, juce::Image::BitmapData::readOnly);
-
-        for (int row = 0; row < traceBounds.getHeight(); ++row)
+        if (const auto blended = composer.blendTraces (area, image, oldestColumns))
         {
-            const auto y = traceBounds.getY() + row;
-            const auto* traceRow = reinterpret_cast<const juce::PixelARGB*> (traces.getLinePointer (row));
-            const auto* backdropRow = under.getLinePointer (y);
-            auto* outRow = out.getLinePointer (y);
-            const auto* shineRow = over != nullptr ? over->getLinePointer (y) : nullptr;
-
-            auto blendPixel = [&] (const juce::PixelARGB& trace, int x)
-            {
-                const auto& below = *reinterpret_cast<const juce::PixelRGB*> (backdropRow + x * under.pixelStride);
-                auto& pixel = *reinterpret_cast<juce::PixelRGB*> (outRow + x * out.pixelStride);
-
-                // The trace over the backdrop, then the shine over both.
-                auto result = blendOver (trace.getNativeARGB(), packed (below));
-
-                if (shineRow != nullptr)
-                    result = blendOver (reinterpret_cast<const juce::PixelARGB*> (shineRow + x * over->pixelStride)->getNativeARGB(),
-                                        result);
-
-                pixel.setARGB (255, (juce::uint8) (result >> 16), (juce::uint8) (result >> 8), (juce::uint8) result);
-            };
-
-            // Most of the picture is transparent (premultiplied zero): skip it eight pixels at a time.
-            auto blendRun = [&] (int sourceStart, int count, int destinationX)
-            {
-                const auto* source = traceRow + sourceStart;
-                int i = 0;
-
-                for (; i + 8 <= count; i += 8)
-                {
-                    juce::uint64 words[4];
-                    std::memcpy (words, source + i, sizeof (words));
-
-                    if ((words[0] | words[1] | words[2] | words[3]) == 0)
-                        continue;
-
-                    for (int j = i; j < i + 8; ++j)
-                        if (source[j].getAlpha() != 0)
-                            blendPixel (source[j], destinationX + j);
-                }
-
-                for (; i < count; ++i)
-                    if (source[i].getAlpha() != 0)
-                        blendPixel (source[i], destinationX + i);
-            };
-
-            blendRun (width - oldestColumns, oldestColumns, traceBounds.getX());
-            blendRun (0, width - oldestColumns, traceBounds.getX() + oldestColumns);
+            changed = changed.getUnion (*blended);
+        }
+        else
+        {
+            // The render image does not match the trace area yet (the owner changed the insets without a layout):
+            // draw it the slow way, under the shine, until the next layout.
+            composer.composeWithScaledTraces ([this] (juce::Graphics& g) { drawTracesScaled (g, getTraceArea()); });
+            area = changed = getLocalBounds();
         }
 
-        return true;
+        if (area.contains (layers.traceBounds))
+            shownPicture = picture;
+
+        return changed;
     }
 
     void Display::drawTracesScaled (juce::Graphics& g, juce::Rectangle<float> area)

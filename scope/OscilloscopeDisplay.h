@@ -2,6 +2,7 @@
 
 #include "CallCounter.h"
 #include "FpsLimiter.h"
+#include "FrameComposer.h"
 #include "OscilloscopeProcessor.h"
 #include "PassTiming.h"
 
@@ -23,7 +24,8 @@ namespace ZelkAudio::Oscilloscope
         half-note window.
         The traces are drawn at the size of the trace area, and the layers that never move are composed once, so a
         refresh blends only the pixels the traces cover: a software renderer would take many milliseconds to scale
-        and blend the four full-size layers at every refresh. */
+        and blend the four full-size layers at every refresh. A refresh then repaints only the pixels that changed,
+        since what the window system is sent costs more than the blending. */
     class Display : public juce::Component
     {
     public:
@@ -36,9 +38,13 @@ namespace ZelkAudio::Oscilloscope
         void paint (juce::Graphics& g) override;
         void resized() override;
 
-        /** The refresh callback: one pass, then a repaint of what changed. Does nothing while the display is not
-            on screen (hidden, or in a hidden or minimised window). */
+        /** The refresh callback: one pass, then a repaint of the pixels that changed. Does nothing while the
+            display is not on screen (hidden, or in a hidden or minimised window). */
         void onVBlank();
+        /** Brings the picture up to date with the traces and the layers, when they changed since it was last
+            composed, and returns the smallest rectangle holding every pixel that changed (empty when none did):
+            what the refresh repaints. */
+        juce::Rectangle<int> updateFrame();
         /** Switches every channel between the waveform and level bars, and restarts the picture. */
         void setAbsWaveform (bool on);
         /** Fixes the display's aspect ratio to the background picture's; call after changing it. */
@@ -83,18 +89,7 @@ namespace ZelkAudio::Oscilloscope
         FpsLimiter fpsLimiter;
 
     private:
-        /** What the still layers were composed from; any change composes them again. */
-        struct LayerSources
-        {
-            juce::Rectangle<int> bounds, traceBounds;
-            const void* parent = nullptr;
-            const void* background = nullptr;
-            const void* foreground = nullptr;
-
-            bool operator== (const LayerSources& other) const noexcept;
-        };
-
-        /** What the traces show: any change in it needs a repaint. */
+        /** What the traces show: any change in it needs a new frame. */
         struct PictureState
         {
             juce::uint32 changes = 0;
@@ -107,22 +102,12 @@ namespace ZelkAudio::Oscilloscope
         void chooseMode (int index);
         bool isOnScreen();
         PictureState currentPicture() const;
-        LayerSources currentLayerSources() const;
-        void composeStillLayers (const LayerSources& sources);
-        void composeFrame();
-        bool blendTraces (juce::Rectangle<int> traceBounds);
+        FrameComposer::Layers currentLayers() const;
+        juce::Rectangle<int> composeFrame (juce::Rectangle<int> area);
         void drawTracesScaled (juce::Graphics& g, juce::Rectangle<float> area);
 
-        // Black, the parent's picture and the background: what the traces lie on.
-        juce::Image backdrop;
-        // The foreground scaled to the display, premultiplied.
-        juce::Image shine;
-        // The backdrop with the shine on top: the whole picture without traces.
-        juce::Image stillFrame;
-        // What paint shows: the still frame with this refresh's traces blended in.
-        juce::Image frame;
-        LayerSources composedFrom;
-        bool lastFrameScaled = false;
+        FrameComposer composer;
+        // The picture state the whole trace area was last composed from.
         PictureState shownPicture;
         bool onScreen = false;
         std::optional<juce::uint32> onScreenCheckedAt;

@@ -6,6 +6,8 @@
 #include "Phasor.h"
 #include "TimeWindow.h"
 
+#include <cstring>
+
 namespace ZelkAudio::Oscilloscope
 {
     namespace
@@ -362,7 +364,18 @@ namespace ZelkAudio::Oscilloscope
             area = displayPlotArea();
         }
 
-        renderImage.clear (area);
+        // Zeroed in place: clearing through a graphics context costs a renderer per call, at every pass.
+        area = area.getIntersection (renderImage.getBounds());
+
+        if (area.isEmpty())
+            return;
+
+        const juce::Image::BitmapData pixels (renderImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                              juce::Image::BitmapData::writeOnly);
+
+        for (int row = 0; row < area.getHeight(); ++row)
+            std::memset (pixels.getLinePointer (row), 0, (size_t) (area.getWidth() * pixels.pixelStride));
+
         ++pictureChanges;
     }
 

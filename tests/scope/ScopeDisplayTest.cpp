@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace scope_test;
 
 TEST (ScopeDisplay, StartsInFreeOverAHalfNoteWithTwoChannelsAndNoControlsShown)
@@ -128,4 +130,50 @@ TEST (ScopeDisplay, InsetsChangedWithoutALayoutStillShowTheTracesInTheirArea)
 
     rig.display->resized();
     EXPECT_EQ (store.renderImage.getBounds(), rig.display->getTraceBounds().withZeroOrigin());
+}
+
+TEST (ScopeDisplay, ARefreshRepaintsOnlyThePixelsThatChanged)
+{
+    // A rising ramp, so each pass draws a sloped stretch of trace and "Free" moves every column of it.
+    const struct { int mode; const char* name; } modes[] = { { 0, "Free" }, { 2, "Static" } };
+
+    for (const auto& m : modes)
+    {
+        SCOPED_TRACE (m.name);
+        ScopeRig rig;
+        auto& display = *rig.display;
+        display.insets = juce::BorderSize<float> (0.07f, 0.02f, 0.07f, 0.02f);
+        display.resized();
+        rig.store().displayMode = m.mode;
+
+        auto transport = FixedPlayHead::withTempo (120.0, false);
+        std::vector<float> ramp (4000);
+        for (size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = -0.8f + 1.6f * (float) i / (float) ramp.size();
+        const float* channels[] = { ramp.data(), ramp.data() };
+        for (int done = 0; done < (int) ramp.size(); done += 500)
+            rig.store().pushSamples (channels, 2, 500, &transport);
+
+        rig.passAt (1000.0);
+        rig.passAt (1016.7);
+        const auto before = display.createComponentSnapshot (display.getLocalBounds());
+        EXPECT_TRUE (display.updateFrame().isEmpty()) << "nothing changed since the picture was shown";
+
+        rig.passAt (1033.4);
+        const auto changed = display.updateFrame();
+        const auto after = display.createComponentSnapshot (display.getLocalBounds());
+
+        juce::Rectangle<int> differing;
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+                if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                    differing = differing.getUnion ({ x, y, 1, 1 });
+
+        ASSERT_FALSE (differing.isEmpty());
+        EXPECT_EQ (changed, differing);
+        EXPECT_LT (changed.getHeight(), display.getTraceBounds().getHeight() / 2) << "only the rows the traces cross";
+
+        if (m.mode == 2)
+            EXPECT_LT (changed.getWidth(), 20) << "only the columns the cursor crossed";
+    }
 }
