@@ -193,6 +193,13 @@ int main (int argc, char** argv)
     host.playHead().playing = false;
     std::printf ("editor_idle_bench: %.0f s per case, 1920 x 1080 screen, openbox\n", seconds);
 
+    // A display that reports no refresh rate gets the toolkit's fallback rate of refresh callbacks (100 a second).
+    if (const auto* primary = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        std::printf ("editor_idle_bench: the display reports %s\n",
+                     primary->verticalFrequencyHz.has_value()
+                         ? (juce::String (*primary->verticalFrequencyHz, 1) + " Hz").toRawUTF8()
+                         : "no refresh rate");
+
     // The editor without audio first: the processor has not been prepared yet, as in a Standalone without a device.
     std::unique_ptr<juce::AudioProcessorEditor> editor (host.processor().createEditorIfNeeded());
     auto* product = dynamic_cast<ZelkAudioProcessorEditor*> (editor.get());
