@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace
@@ -50,6 +52,40 @@ TEST (OutsideText, RefusesEveryByteSequenceThatIsNotStrictUtf8)
 
     const std::string withZero ("a\0b", 3);
     EXPECT_FALSE (OutsideText::textFromUtf8 (withZero.data(), withZero.size()).has_value()) << "a zero byte would cut the text";
+}
+
+TEST (OutsideText, ACutSequenceIsRefusedWithoutReadingPastTheEnd)
+{
+    // Whole texts, each ending in a multi-byte sequence; every length that cuts into that sequence is refused.
+    // A std::string would hide a check that reads one byte too far: its terminating zero is there to be read and
+    // refused. So each cut is tried once in a heap block of exactly its length (where AddressSanitizer sees an
+    // over-read) and once inside the whole text, where the next byte in memory would complete the sequence.
+    const std::string texts[] = {
+        "\xc3\xa9",                  // two bytes
+        "caf\xc3\xa9",
+        "\xe2\x82\xac",              // three bytes
+        "5 \xe2\x82\xac",
+        "\xf0\x9f\x8e\xb5",          // four bytes
+        "notes \xf4\x8f\xbf\xbf",    // the last code point
+    };
+
+    for (const auto& text : texts)
+    {
+        ASSERT_TRUE (isStrictUtf8 (text.data(), text.size())) << text;
+
+        auto lastLead = text.size() - 1;
+        while ((static_cast<unsigned char> (text[lastLead]) & 0xc0) == 0x80)
+            --lastLead;
+
+        for (auto length = lastLead + 1; length < text.size(); ++length)
+        {
+            const auto exact = std::make_unique<char[]> (length);
+            std::memcpy (exact.get(), text.data(), length);
+
+            EXPECT_FALSE (isStrictUtf8 (exact.get(), length)) << text << " cut to " << length << " bytes";
+            EXPECT_FALSE (isStrictUtf8 (text.data(), length)) << text << " cut to " << length << " bytes, followed by the rest";
+        }
+    }
 }
 
 TEST (OutsideText, TextThatIsUtf8KeepsEveryByte)
