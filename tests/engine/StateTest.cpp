@@ -551,6 +551,49 @@ TEST_F (StateFixture, OnlyARegularPresetFileOfSaneSizeIsLoaded)
     EXPECT_EQ (restored.presets->getCurrentPresetFile(), justFits);
 }
 
+TEST_F (StateFixture, ASessionNamingAReadableFileThatIsNotAPresetKeepsItsPresetReference)
+{
+    const auto preset = writePreset ("Warm Tape" + presetExtension(), paramsTree ({ { "noise", 33 } }));
+
+    const auto notes = folder.getChildFile ("Notes" + presetExtension());
+    writeText (notes, "not a preset at all");
+    const auto otherXml = folder.getChildFile ("Other" + presetExtension());
+    writeText (otherXml, "<Something a=\"1\"/>");
+    const auto empty = folder.getChildFile ("Empty" + presetExtension());
+    ASSERT_TRUE (empty.create());
+
+    for (const auto& file : { notes, otherXml, empty })
+    {
+        for (const bool savedModified : { false, true })
+        {
+            SCOPED_TRACE (file.getFileName() + (savedModified ? ", modified" : ""));
+            const auto state = bytesOf (sessionTree (paramsTree (sessionValues), file.getFullPathName(), savedModified));
+
+            // Into a new processor, and into one with a preset of its own.
+            HushSwayMachineAudioProcessor fresh, used;
+            used.presets->loadCurrentStateFromPreset (preset, true);
+            ASSERT_EQ (used.presets->getCurrentPresetFile(), preset);
+
+            for (auto* restored : { &fresh, &used })
+            {
+                const auto presetBefore = restored->presets->getCurrentPresetFile();
+                restore (*restored, state);
+
+                EXPECT_EQ (restored->presets->getCurrentPresetFile(), presetBefore) << "nothing is loaded";
+
+                for (const auto& [id, value] : sessionValues)
+                    EXPECT_EQ (get (*restored, id), snapped (*restored, id, value)) << id;
+
+                // The file may be a preset again by the next time the session is opened.
+                const auto block = save (*restored);
+                const auto saved = juce::ValueTree::readFromData (block.getData(), block.getSize()).getChildWithName ("ZelkyProperties");
+                EXPECT_EQ (saved.getProperty ("currentlySelectedPreset").toString(), file.getFullPathName());
+                EXPECT_EQ ((bool) saved.getProperty ("currentlySelectedPresetModified"), savedModified);
+            }
+        }
+    }
+}
+
 TEST_F (StateFixture, TheFirstOfTwoPropertyNodesNamesThePreset)
 {
     const auto first = writePreset ("First" + presetExtension(), paramsTree (sessionValues));
