@@ -26,11 +26,17 @@ namespace StateStream
             markerBinary = 8
         };
 
+        // A text value that holds no text: its size (the marker and the terminating zero), the marker, the zero.
+        constexpr std::uint8_t emptyText[] = { 1, 2, markerString, 0 };
+
         class Checker
         {
         public:
-            Checker (const std::uint8_t* bytes, std::size_t size, Limits limitsToUse) noexcept
-                : position (bytes), end (bytes + size), limits (limitsToUse)
+            // With a copy to make, text that is not UTF-8 is dropped from the copy; without one, it refuses the
+            // stream.
+            Checker (const std::uint8_t* bytes, std::size_t size, Limits limitsToUse,
+                     std::vector<std::uint8_t>* readableCopy = nullptr) noexcept
+                : position (bytes), end (bytes + size), limits (limitsToUse), copy (readableCopy)
             {
             }
 
@@ -39,11 +45,42 @@ namespace StateStream
                 if (position == end || *position == 0)
                     return Verdict::empty;
 
-                return tree (1);
+                bool named = true;
+                const auto verdict = tree (1, named);
+                return verdict == Verdict::ok && ! named ? Verdict::badName : verdict;
             }
 
         private:
             std::size_t bytesLeft() const noexcept { return (std::size_t) (end - position); }
+
+            std::size_t copiedSize() const noexcept { return copy != nullptr ? copy->size() : 0; }
+
+            // Appends the bytes read since start to the copy.
+            void copyFrom (const std::uint8_t* start)
+            {
+                if (copy != nullptr)
+                    copy->insert (copy->end(), start, position);
+            }
+
+            void dropCopiedAfter (std::size_t size)
+            {
+                if (copy != nullptr)
+                    copy->resize (size);
+            }
+
+            // Rewrites a count already in the copy, in as many bytes as it had: leaving entries out only ever
+            // lowers a count, so the new one fits.
+            void rewriteCount (std::size_t offset, std::size_t value) noexcept
+            {
+                if (copy == nullptr)
+                    return;
+
+                auto& bytes = *copy;
+                const std::size_t numBytes = bytes[offset] & 0x7fu;
+
+                for (std::size_t k = 0; k < numBytes; ++k)
+                    bytes[offset + 1 + k] = (std::uint8_t) (value >> (8 * k));
+            }
 
             Verdict countItems (std::size_t count) noexcept
             {
@@ -54,8 +91,9 @@ namespace StateStream
                 return Verdict::ok;
             }
 
-            // A zero-terminated UTF-8 name that must not be empty.
-            Verdict name (std::string_view* result = nullptr) noexcept
+            // A zero-terminated name that must not be empty. isText tells whether it is UTF-8; without a copy to
+            // make, a name that is not refuses the stream.
+            Verdict name (std::string_view& result, bool& isText)
             {
                 const auto* terminator = static_cast<const std::uint8_t*> (std::memchr (position, 0, bytesLeft()));
 
@@ -64,13 +102,19 @@ namespace StateStream
 
                 const auto length = (std::size_t) (terminator - position);
 
-                if (length == 0 || ! ZelkAudio::isStrictUtf8 (position, length))
+                if (length == 0)
                     return Verdict::badName;
 
-                if (result != nullptr)
-                    *result = std::string_view (reinterpret_cast<const char*> (position), length);
+                isText = ZelkAudio::isStrictUtf8 (position, length);
 
+                if (! isText && copy == nullptr)
+                    return Verdict::badName;
+
+                result = std::string_view (reinterpret_cast<const char*> (position), length);
+
+                const auto* start = position;
                 position = terminator + 1;
+                copyFrom (start);
                 return Verdict::ok;
             }
 
@@ -115,16 +159,30 @@ namespace StateStream
                 return Verdict::ok;
             }
 
-            Verdict tree (int depth)
+            // A count, copied as it stands; countAt receives where the copy holds it.
+            Verdict copiedCount (std::size_t& result, std::size_t& countAt)
+            {
+                countAt = copiedSize();
+                const auto* start = position;
+
+                if (auto v = count (result); v != Verdict::ok) return v;
+
+                copyFrom (start);
+                return Verdict::ok;
+            }
+
+            // named tells whether the tree's type is UTF-8; the caller leaves out a tree that is not.
+            Verdict tree (int depth, bool& named)
             {
                 if (depth > limits.maxDepth)
                     return Verdict::tooDeep;
 
+                std::string_view typeName;
                 if (auto v = countItems (1); v != Verdict::ok) return v;
-                if (auto v = name(); v != Verdict::ok) return v;
+                if (auto v = name (typeName, named); v != Verdict::ok) return v;
 
-                std::size_t numProperties = 0;
-                if (auto v = count (numProperties); v != Verdict::ok) return v;
+                std::size_t numProperties = 0, propertiesCountAt = 0;
+                if (auto v = copiedCount (numProperties, propertiesCountAt); v != Verdict::ok) return v;
                 if (auto v = countItems (numProperties); v != Verdict::ok) return v;
 
                 // JUCE's writer gives every property of a node its own name. Its reader compares the values of a
@@ -133,42 +191,72 @@ namespace StateStream
 
                 for (std::size_t i = 0; i < numProperties; ++i)
                 {
+                    const auto propertyAt = copiedSize();
                     std::string_view propertyName;
-                    if (auto v = name (&propertyName); v != Verdict::ok) return v;
+                    bool isText = true;
+                    if (auto v = name (propertyName, isText); v != Verdict::ok) return v;
                     if (auto v = value (depth + 1); v != Verdict::ok) return v;
-                    propertyNames.push_back (propertyName);
+
+                    if (isText)
+                        propertyNames.push_back (propertyName);
+                    else
+                        dropCopiedAfter (propertyAt);
                 }
+
+                if (propertyNames.size() != numProperties)
+                    rewriteCount (propertiesCountAt, propertyNames.size());
 
                 std::sort (propertyNames.begin(), propertyNames.end());
 
                 if (std::adjacent_find (propertyNames.begin(), propertyNames.end()) != propertyNames.end())
                     return Verdict::badName;
 
-                std::size_t numChildren = 0;
-                if (auto v = count (numChildren); v != Verdict::ok) return v;
+                std::size_t numChildren = 0, childrenCountAt = 0;
+                if (auto v = copiedCount (numChildren, childrenCountAt); v != Verdict::ok) return v;
 
                 // Checked here as well as per child, so that a huge count is refused before any child is walked.
                 if (numChildren > limits.maxItems - items)
                     return Verdict::tooManyItems;
 
+                std::size_t childrenKept = 0;
+
                 // An empty child type is refused by name(): JUCE's reader would stop there and keep a partial tree.
                 for (std::size_t i = 0; i < numChildren; ++i)
-                    if (auto v = tree (depth + 1); v != Verdict::ok) return v;
+                {
+                    const auto childAt = copiedSize();
+                    bool childNamed = true;
+                    if (auto v = tree (depth + 1, childNamed); v != Verdict::ok) return v;
+
+                    if (childNamed)
+                        ++childrenKept;
+                    else
+                        dropCopiedAfter (childAt);
+                }
+
+                if (childrenKept != numChildren)
+                    rewriteCount (childrenCountAt, childrenKept);
 
                 return Verdict::ok;
             }
 
-            Verdict value (int depth) noexcept
+            Verdict value (int depth)
             {
                 if (depth > limits.maxDepth)
                     return Verdict::tooDeep;
+
+                const auto valueAt = copiedSize();
+                const auto* start = position;
 
                 std::size_t numBytes = 0;
                 if (auto v = count (numBytes); v != Verdict::ok) return v;
 
                 if (numBytes == 0)
+                {
+                    copyFrom (start);
                     return Verdict::ok;  // a void value
+                }
 
+                const auto* markerAt = position;
                 const auto marker = *position++;
                 const auto payload = numBytes - 1;
 
@@ -178,6 +266,7 @@ namespace StateStream
                         return Verdict::badValue;
 
                     position += payload;
+                    copyFrom (start);
                     return Verdict::ok;
                 };
 
@@ -193,11 +282,18 @@ namespace StateStream
                     {
                         const auto* terminator = static_cast<const std::uint8_t*> (std::memchr (position, 0, payload));
                         const auto length = terminator != nullptr ? (std::size_t) (terminator - position) : payload;
+                        const bool isText = ZelkAudio::isStrictUtf8 (position, length);
 
-                        if (! ZelkAudio::isStrictUtf8 (position, length))
+                        if (! isText && copy == nullptr)
                             return Verdict::badName;
 
                         position += payload;
+
+                        if (isText)
+                            copyFrom (start);
+                        else
+                            copy->insert (copy->end(), std::begin (emptyText), std::end (emptyText));
+
                         return Verdict::ok;
                     }
 
@@ -209,18 +305,27 @@ namespace StateStream
                         if (auto v = count (numElements); v != Verdict::ok) return v;
                         if (auto v = countItems (numElements); v != Verdict::ok) return v;
 
+                        copyFrom (start);
+
                         for (std::size_t i = 0; i < numElements; ++i)
                             if (auto v = value (depth + 1); v != Verdict::ok) return v;
 
                         // JUCE's reader ignores the stated size of an array; a mismatch means the data was not
                         // written by JUCE's writer.
-                        return position == arrayEnd ? Verdict::ok : Verdict::badValue;
+                        if (position != arrayEnd)
+                            return Verdict::badValue;
+
+                        // A text left out of an element has made the copied array smaller.
+                        const auto sizeBytes = (std::size_t) (markerAt - start);
+                        rewriteCount (valueAt, copiedSize() - valueAt - sizeBytes);
+                        return Verdict::ok;
                     }
 
                     case markerBinary:
                     default:
                         // Binary data, an undefined value or a kind this reader skips.
                         position += payload;
+                        copyFrom (start);
                         return Verdict::ok;
                 }
             }
@@ -228,6 +333,7 @@ namespace StateStream
             const std::uint8_t* position;
             const std::uint8_t* const end;
             const Limits limits;
+            std::vector<std::uint8_t>* const copy;
             std::size_t items = 0;
             std::vector<std::string_view> propertyNames;  // reused by every node; holds at most maxItems names
         };
@@ -248,6 +354,34 @@ namespace StateStream
         catch (const std::bad_alloc&)
         {
             // Only the list of a node's property names is allocated; without room for it, nothing is read.
+            return Verdict::tooManyItems;
+        }
+    }
+
+    Verdict readableCopy (const void* data, std::size_t size, std::vector<std::uint8_t>& readable, Limits limits) noexcept
+    {
+        readable.clear();
+
+        if (data == nullptr || size == 0)
+            return Verdict::empty;
+
+        if (size > limits.maxBytes)
+            return Verdict::tooLarge;
+
+        try
+        {
+            readable.reserve (size);
+            const auto verdict = Checker (static_cast<const std::uint8_t*> (data), size, limits, &readable).root();
+
+            if (verdict != Verdict::ok)
+                readable.clear();
+
+            return verdict;
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Without room for the copy or the list of a node's property names, nothing is read.
+            readable.clear();
             return Verdict::tooManyItems;
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 /** Checks bytes that claim to be a binary value-tree stream before JUCE's reader sees them.
     JUCE's reader trusts every count, recurses once per nesting level and reads past a truncated end as if the
@@ -19,7 +21,8 @@ namespace StateStream
         tooLarge,      // more than maxBytes
         truncated,     // the data ends inside the tree
         badCount,      // a count or size that is negative, wrongly encoded or larger than the bytes left
-        badName,       // an empty property name or child type, a property name given twice, or text that is not UTF-8
+        badName,       // an empty property name or child type, a property name given twice, or text that is not
+                       // UTF-8 (where check() meets it, or in the root's type name)
         badValue,      // a value whose size does not match its kind
         tooDeep,       // trees or value arrays nested more than maxDepth levels
         tooManyItems   // more than maxItems nodes, properties and array elements in all
@@ -38,6 +41,16 @@ namespace StateStream
     /** Checks one tree at the start of data; bytes after the tree are allowed, as JUCE's reader ignores them, but
         count towards maxBytes. */
     Verdict check (const void* data, std::size_t size, Limits limits = {}) noexcept;
+
+    /** Checks a stream as check() does, except that text which is not strict UTF-8 is dropped instead of refusing
+        the whole stream: a state that is sound apart from one odd text (a hand-edited preset path, say) still
+        gives back every other value. On ok, readable holds the tree as a stream for JUCE's reader, which must
+        never see such text: a text value that is not UTF-8 becomes empty, and a property or child tree whose name
+        is not UTF-8 is left out with all it holds. Only the root's own type name cannot be left out; a root so
+        named is refused. The copy is never larger than the tree it was made from. On any other verdict,
+        readable is empty. */
+    Verdict readableCopy (const void* data, std::size_t size, std::vector<std::uint8_t>& readable,
+                          Limits limits = {}) noexcept;
 
     /** A short English name of a verdict, for messages and test output. */
     const char* describe (Verdict verdict) noexcept;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -221,11 +222,15 @@ bool ZelkAudioProcessor::restoreState (const void* data, int sizeInBytes)
         return false;
 
     // JUCE's reader trusts every count in the data and recurses once per level; hostile or corrupt bytes must be
-    // refused before it sees them.
-    if (StateStream::check (data, (size_t) sizeInBytes) != StateStream::Verdict::ok)
+    // refused before it sees them. It also overflows its buffer on some text that is not UTF-8, which only ever
+    // comes from a hand-edited or foreign state: such text is dropped and the rest restored, so a preset path
+    // made of it names no preset.
+    std::vector<std::uint8_t> readable;
+
+    if (StateStream::readableCopy (data, (size_t) sizeInBytes, readable) != StateStream::Verdict::ok)
         return false;
 
-    auto tree = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);
+    auto tree = juce::ValueTree::readFromData (readable.data(), readable.size());
 
     if (! tree.isValid())
         return false;

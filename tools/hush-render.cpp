@@ -190,10 +190,13 @@ namespace
         if (const auto refusal = readAtMost (file, StateStream::Limits().maxBytes, block); refusal.isNotEmpty())
             throw UsageError { "cannot read " + name + ": " + refusal };
 
-        if (const auto verdict = StateStream::check (block.getData(), block.getSize()); verdict != StateStream::Verdict::ok)
+        // Text that is not UTF-8 is dropped, as the processor's restore drops it; the rest of the state still counts.
+        std::vector<std::uint8_t> readable;
+
+        if (const auto verdict = StateStream::readableCopy (block.getData(), block.getSize(), readable); verdict != StateStream::Verdict::ok)
             throw UsageError { name + " is not a saved state of this plug-in (" + StateStream::describe (verdict) + ")" };
 
-        const auto tree = juce::ValueTree::readFromData (block.getData(), block.getSize());
+        const auto tree = juce::ValueTree::readFromData (readable.data(), readable.size());
 
         if (! (tree.hasType ("PARAMS") || (tree.hasType ("ZelkyParamTree") && tree.getChildWithName ("PARAMS").isValid())))
             throw UsageError { name + " is not a saved state of this plug-in (it holds a '" + tree.getType().toString() + "' tree)" };

@@ -5,6 +5,7 @@
 #include "engine/StateStream.h"
 #include "engine/bridge/GenWrapper.h"
 #include "presets/ZelkPresets.h"
+#include "support/NotUtf8Names.h"
 #include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ namespace
     using hush::test::get;
     using hush::test::parameter;
     using hush::test::set;
+    using hush::test::textsNotUtf8;
 
     using Values = std::map<juce::String, float>;
 
@@ -93,6 +95,16 @@ namespace
             block.append (&byte, 1);
         }
         return block;
+    }
+
+    // A tree as JUCE writes it, with every stand-in replaced by bytes JUCE would never write.
+    juce::MemoryBlock bytesOf (const juce::ValueTree& tree, const std::string& standIn, const std::string& text)
+    {
+        const auto written = bytesOf (tree);
+        const auto replaced = hush::test::withStandInReplaced (
+            std::string (static_cast<const char*> (written.getData()), written.getSize()), standIn, text);
+        EXPECT_FALSE (replaced.empty()) << "the stand-in " << standIn << " is in the tree";
+        return juce::MemoryBlock (replaced.data(), replaced.size());
     }
 
     juce::MemoryBlock concat (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
@@ -257,6 +269,69 @@ TEST (StateStream, RefusesCorruptAndHostileStreams)
     // JUCE's reader keeps whatever part of a cut-off stream it managed to read; every cut must be refused.
     for (size_t length = 1; length < session.getSize(); ++length)
         ASSERT_NE (StateStream::check (session.getData(), length), V::ok) << "cut after " << length << " bytes";
+}
+
+TEST (StateStream, AReadableCopyLeavesOutOnlyTheTextThatIsNotUtf8)
+{
+    using V = StateStream::Verdict;
+
+    const std::string surrogate ("\xed\xa0\x80");
+    const juce::String standIn ("~~~");
+    // A tree can have only one parent.
+    auto leaf = [] { return juce::ValueTree ("Leaf", { { "n", 1 } }); };
+    using Array = juce::Array<juce::var>;
+
+    // Each tree as written, with the stand-in for the surrogate, and as the copy must read.
+    struct Case { const char* what; juce::ValueTree written, readable; };
+    const Case cases[] = {
+        { "a text value becomes empty",
+          juce::ValueTree ("T", { { "a", 1 }, { "text", standIn }, { "b", "kept" } }, { leaf() }),
+          juce::ValueTree ("T", { { "a", 1 }, { "text", "" }, { "b", "kept" } }, { leaf() }) },
+        { "texts inside nested arrays become empty, and the arrays shrink",
+          juce::ValueTree ("T", { { "list", Array { 1, standIn, Array { standIn, 2.5 } } }, { "b", "kept" } }),
+          juce::ValueTree ("T", { { "list", Array { 1, juce::String(), Array { juce::String(), 2.5 } } }, { "b", "kept" } }) },
+        { "a property with such a name is left out",
+          juce::ValueTree ("T", { { "a", 1 }, { standIn, "its value" }, { "b", "kept" } }, { leaf() }),
+          juce::ValueTree ("T", { { "a", 1 }, { "b", "kept" } }, { leaf() }) },
+        { "a child of such a type is left out with all it holds",
+          juce::ValueTree ("T", {}, { leaf(), juce::ValueTree (standIn, { { "x", "gone" } }, { leaf() }), juce::ValueTree ("After") }),
+          juce::ValueTree ("T", {}, { leaf(), juce::ValueTree ("After") }) },
+        { "the only property and the only child of a grandchild",
+          juce::ValueTree ("T", {}, { juce::ValueTree ("C", {}, { juce::ValueTree ("G", { { standIn, 1 } }, { juce::ValueTree (standIn) }) }) }),
+          juce::ValueTree ("T", {}, { juce::ValueTree ("C", {}, { juce::ValueTree ("G") }) }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto block = bytesOf (c.written, standIn.toStdString(), surrogate);
+        ASSERT_EQ (StateStream::check (block.getData(), block.getSize()), V::badName) << "the strict check refuses it";
+
+        std::vector<std::uint8_t> readable;
+        ASSERT_EQ (StateStream::readableCopy (block.getData(), block.getSize(), readable), V::ok);
+        EXPECT_EQ (StateStream::check (readable.data(), readable.size()), V::ok);
+
+        const auto tree = juce::ValueTree::readFromData (readable.data(), readable.size());
+        EXPECT_TRUE (tree.isEquivalentTo (c.readable)) << tree.toXmlString();
+    }
+
+    // A root of such a type leaves nothing to read; the other faults of a stream still refuse it.
+    std::vector<std::uint8_t> readable { 1, 2, 3 };
+    const auto badRoot = bytesOf (juce::ValueTree (standIn, { { "a", 1 } }), standIn.toStdString(), surrogate);
+    EXPECT_EQ (StateStream::readableCopy (badRoot.getData(), badRoot.getSize(), readable), V::badName);
+    EXPECT_TRUE (readable.empty());
+
+    const auto twice = bytes ({ 'A', 0, 1, 2, 'p', 0, 1, 1, 8, 'p', 0, 1, 1, 8, 0 });
+    EXPECT_EQ (StateStream::readableCopy (twice.getData(), twice.getSize(), readable), V::badName);
+
+    // A stream holding only UTF-8 is read as it stands, without what follows the tree.
+    HushSwayMachineAudioProcessor processor;
+    juce::MemoryBlock session;
+    processor.getStateInformation (session);
+    const auto followed = concat (session, bytes ({ 0, 1, 2, 255 }));
+
+    ASSERT_EQ (StateStream::readableCopy (followed.getData(), followed.getSize(), readable), V::ok);
+    EXPECT_EQ (juce::MemoryBlock (readable.data(), readable.size()), session);
 }
 
 //==============================================================================
@@ -461,6 +536,83 @@ TEST_F (StateFixture, NonFiniteValuesKeepTheCurrentValueWhileTheRestIsRestored)
     const auto tree = juce::ValueTree::readFromData (saved.getData(), saved.getSize());
     for (const auto& param : tree.getChildWithName ("PARAMS"))
         EXPECT_TRUE (std::isfinite ((float) param.getProperty ("value"))) << param.getProperty ("id").toString();
+}
+
+TEST_F (StateFixture, APresetPathThatIsNotUtf8NamesNoPresetAndEveryValueIsRestored)
+{
+    // Restored as the same session with no preset named: the same values, the same flag and the same save.
+    HushSwayMachineAudioProcessor plain;
+    restore (plain, bytesOf (sessionTree (paramsTree (sessionValues), {}, true)));
+    const auto plainSave = save (plain);
+
+    for (const auto& [what, text] : textsNotUtf8)
+    {
+        SCOPED_TRACE (what);
+        const std::string standIn (text.size(), '~');
+        const auto path = folder.getFullPathName() + "/" + juce::String (standIn) + presetExtension();
+
+        HushSwayMachineAudioProcessor restored;
+        restore (restored, bytesOf (sessionTree (paramsTree (sessionValues), path, true), standIn, text));
+
+        for (const auto& [id, value] : sessionValues)
+            EXPECT_EQ (get (restored, id), snapped (restored, id, value)) << id;
+
+        EXPECT_EQ (restored.presets->getCurrentPresetFile(), juce::File());
+        EXPECT_EQ (save (restored), plainSave);
+        expectKernelFollowsParameters (restored);
+    }
+}
+
+TEST_F (StateFixture, EachTextThatIsNotUtf8IsDroppedOnItsOwnAndTheRestRestored)
+{
+    const auto preset = writePreset ("Loud Tape" + presetExtension(), paramsTree ({ { "noise", 33 }, { "volume", 6 } }));
+
+    auto values = sessionValues;
+    values["width"] = 80.0f;
+
+    const std::string aboveTheLastCodePoint ("\xf4\x90\x80\x80");
+    const juce::String standIn ("~~~~");
+
+    // A session that names a sound preset; its texts that are not UTF-8 are a value saved as text, a parameter ID,
+    // and the name of a property and of a child that the restore does not know.
+    auto session = [&] (const juce::String& text, bool withUnknownEntries)
+    {
+        auto params = paramsTree (values);
+        params.getChildWithProperty ("id", "volume").setProperty ("value", text, nullptr);
+        params.getChildWithProperty ("id", "width").setProperty ("id", text, nullptr);
+
+        auto root = sessionTree (params, preset.getFullPathName(), true);
+
+        if (withUnknownEntries)
+        {
+            root.getChildWithName ("ZelkyProperties").setProperty (standIn, "unknown", nullptr);
+            root.appendChild (juce::ValueTree (standIn, { { "value", 1 } }), nullptr);
+        }
+
+        return root;
+    };
+
+    HushSwayMachineAudioProcessor withBadTexts, withTextsDropped;
+
+    for (auto* p : { &withBadTexts, &withTextsDropped })
+        set (*p, "volume", -12.0f);
+
+    restore (withBadTexts, bytesOf (session (standIn, true), standIn.toStdString(), aboveTheLastCodePoint));
+    restore (withTextsDropped, bytesOf (session ({}, false)));
+
+    EXPECT_EQ (withBadTexts.presets->getCurrentPresetFile(), preset) << "a sound preset path still loads";
+    EXPECT_TRUE (withBadTexts.presets->currentPresetModified.load());
+    EXPECT_EQ (get (withBadTexts, "volume"), -12.0f) << "a value without its text keeps the value it had";
+
+    for (const auto& [id, value] : values)
+        if (id != "volume" && id != "width")
+            EXPECT_EQ (get (withBadTexts, id), snapped (withBadTexts, id, value)) << id;
+
+    for (const auto& [id, value] : values)
+        EXPECT_EQ (get (withBadTexts, id), get (withTextsDropped, id)) << id;
+
+    EXPECT_EQ (save (withBadTexts), save (withTextsDropped));
+    expectKernelFollowsParameters (withBadTexts);
 }
 
 TEST_F (StateFixture, BareParameterTreeReplacesTheParameterStateAsAWhole)

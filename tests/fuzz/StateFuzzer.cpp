@@ -1,6 +1,7 @@
 // libFuzzer target: every input is handed to setStateInformation as a host would hand over a saved chunk.
 // Besides crashes, hangs and memory errors, it stops on any restore that leaves a parameter or a kernel value
-// that is not finite, on a refused chunk that changed the state, and on a save that cannot be restored.
+// that is not finite, on a refused chunk that changed the state, on a save that cannot be restored, and on a copy
+// made for JUCE's reader (text that is not UTF-8 dropped) that the strict stream check would refuse.
 
 #include "FuzzProcessor.h"
 #include "engine/StateStream.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -45,7 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     auto& processor = hush::fuzz::processor();
     const auto before = save (processor);
-    const bool accepted = StateStream::check (data, size) == StateStream::Verdict::ok;
+    std::vector<std::uint8_t> readable;
+    const bool accepted = StateStream::readableCopy (data, size, readable) == StateStream::Verdict::ok;
+
+    // What JUCE's reader is given must hold nothing the strict check refuses, and never more than the input.
+    if (accepted && (readable.size() > size || StateStream::check (readable.data(), readable.size()) != StateStream::Verdict::ok))
+        fail ("a readable copy is refused by the stream check");
 
     processor.setStateInformation (data, (int) size);
 

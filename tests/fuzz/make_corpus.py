@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the state fuzzer into corpus/: sessions as the plug-in saves them, a factory preset's
-bare parameter tree, every kind of value the stream can hold, and the hostile chunks that once hung or crashed the
+bare parameter tree, every kind of value the stream can hold, text that is not UTF-8, and the hostile chunks that once hung or crashed the
 state restore. Run it from any folder; it replaces the files it writes and leaves others alone."""
 
 import math
@@ -28,7 +28,8 @@ def count(n):
 
 
 def text(s):
-    return s.encode("utf-8") + b"\0"
+    """A name or text; bytes are taken as they stand, for text that is not UTF-8."""
+    return (s if isinstance(s, bytes) else s.encode("utf-8")) + b"\0"
 
 
 class Binary(bytes):
@@ -50,6 +51,8 @@ def value(v):
         return count(len(text(v)) + 1) + b"\x05" + text(v)
     if isinstance(v, Binary):
         return count(len(v) + 1) + b"\x08" + bytes(v)
+    if isinstance(v, bytes):
+        return count(len(text(v)) + 1) + b"\x05" + text(v)
     if isinstance(v, list):
         body = count(len(v)) + b"".join(value(e) for e in v)
         return count(len(body) + 1) + b"\x07" + body
@@ -102,6 +105,12 @@ SEEDS = {
                                      ("text", "\u00e9t\u00e9 \u221e"), ("binary", Binary(b"\0\1\2\3")),
                                      ("void", None), ("array", [1, "two", [3.0, None]])],
                            [tree("Child")]),
+    "preset-path-not-utf8.bin": session(params(), b"/tmp/hush-fuzz/\xc1\x81c \xed\xa0\x80.hushswaymachinepreset", True),
+    "texts-not-utf8.bin": session(
+        tree("PARAMS", (), [tree("PARAM", [("id", b"vol\xf4\x90\x80\x80"), ("value", 1.0)]),
+                            tree("PARAM", [("id", "width"), ("value", b"\xe2\x82")]),
+                            tree(b"\x80PARAM", [("id", "noise"), ("value", 5.0)])]),
+        preset=b"\xff", extra=[tree("Kinds", [(b"\xc0\xaf", 1), ("array", [1, b"\xed\xbf\xbf", [b"\xbf"]])])]),
     "twice-named-empty-binaries.bin": tree("A", [("p", Binary(b"")), ("p", Binary(b""))]),
     "count-bomb.bin": b"A\0" + bytes([4, 255, 255, 255, 127]),
     "children-bomb.bin": b"A\0\0" + bytes([4, 255, 255, 255, 127]),

@@ -35,6 +35,28 @@ namespace hush::test
         { "bytes FF and FE",                  "\xff\xfe" " Pad" },
     };
 
+    // Every name above, and forms that a hand-edited or foreign text holds more often than a name on disk.
+    inline const std::vector<ByteName> textsNotUtf8 = [] {
+        auto texts = namesNotUtf8;
+        texts.push_back ({ "an overlong A (C1 81)",            "\xc1\x81" "c" });
+        texts.push_back ({ "a surrogate pair encoded singly", "pair \xed\xa0\xbd\xed\xb8\x80" });
+        texts.push_back ({ "a lone continuation byte",        "lone \x80 byte" });
+        return texts;
+    }();
+
+    /** JUCE writes only UTF-8, so other bytes are put into what it wrote afterwards: every occurrence of a stand-in
+        (ASCII of the same length, found at least once) is replaced by the bytes. */
+    inline std::string withStandInReplaced (std::string written, const std::string& standIn, const std::string& bytes)
+    {
+        if (standIn.size() != bytes.size() || written.find (standIn) == std::string::npos)
+            return {};
+
+        for (auto at = written.find (standIn); at != std::string::npos; at = written.find (standIn, at + bytes.size()))
+            written.replace (at, bytes.size(), bytes);
+
+        return written;
+    }
+
     inline const std::vector<ByteName> oddNamesThatAreUtf8 = {
         { "plain ASCII",                      "Plain Pad" },
         { "Latin small a with grave",         "Voil\xc3\xa0 Tape" },

@@ -1,4 +1,5 @@
 #include "RenderToolSupport.h"
+#include "support/NotUtf8Names.h"
 
 using namespace hush::test;
 
@@ -236,6 +237,62 @@ TEST_F (RenderFixture, AStateThatIsNotOneIsRefused)
         const auto result = runRender ({ "--seconds", "0.1", "--state-in", bad.getFullPathName(), "--out", file ("never.wav").getFullPathName() });
         EXPECT_TRUE (isOneErrorLine (result)) << result.output;
         EXPECT_FALSE (file ("never.wav").exists());
+    }
+}
+
+TEST_F (RenderFixture, AStateWhosePresetPathIsNotUtf8RendersAsWithAPlainPath)
+{
+    const auto in = file ("in.wav");
+    writeSine (in, 2, 48000.0, 0.2);
+
+    const auto saved = file ("saved.state");
+    ASSERT_EQ (runRender ({ "--in", in.getFullPathName(), "--out", file ("first.wav").getFullPathName(), "--set", "warble=90",
+                            "--set", "volume=-6", "--set", "width=150", "--state-out", saved.getFullPathName() }).exitCode, 0);
+
+    juce::MemoryBlock block;
+    ASSERT_TRUE (saved.loadFileAsData (block));
+    const auto tree = juce::ValueTree::readFromData (block.getData(), block.getSize());
+    ASSERT_TRUE (tree.getChildWithName ("ZelkyProperties").isValid());
+
+    // The saved state naming a preset in a folder that does not exist, the name given as bytes.
+    auto stateNaming = [&] (const std::string& standIn, const std::string& name)
+    {
+        auto copy = tree.createCopy();
+        copy.getChildWithName ("ZelkyProperties").setProperty ("currentlySelectedPreset",
+            folder.getChildFile ("presets").getFullPathName() + "/" + juce::String (standIn) + ".hushswaymachinepreset", nullptr);
+
+        juce::MemoryOutputStream stream;
+        copy.writeToStream (stream);
+        const auto bytes = withStandInReplaced (std::string (static_cast<const char*> (stream.getData()), stream.getDataSize()),
+                                                standIn, name);
+        EXPECT_FALSE (bytes.empty());
+
+        const auto state = file ("named.state");
+        EXPECT_TRUE (state.replaceWithData (bytes.data(), bytes.size()));
+        return state;
+    };
+
+    auto render = [&] (const juce::File& state)
+    {
+        const auto out = file ("out.wav");
+        const auto result = runRender ({ "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--state-in", state.getFullPathName() });
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        return out.existsAsFile() ? readAll (out) : juce::AudioBuffer<float>();
+    };
+
+    const auto plain = render (stateNaming ("Plain Tape", "Plain Tape"));
+    ASSERT_GT (plain.getNumSamples(), 0);
+
+    for (const auto& [what, name] : textsNotUtf8)
+    {
+        SCOPED_TRACE (what);
+        const auto audio = render (stateNaming (std::string (name.size(), '~'), name));
+        ASSERT_EQ (audio.getNumChannels(), plain.getNumChannels());
+        ASSERT_EQ (audio.getNumSamples(), plain.getNumSamples());
+
+        for (int ch = 0; ch < plain.getNumChannels(); ++ch)
+            for (int i = 0; i < plain.getNumSamples(); ++i)
+                ASSERT_EQ (audio.getSample (ch, i), plain.getSample (ch, i)) << ch << ":" << i;
     }
 }
 
