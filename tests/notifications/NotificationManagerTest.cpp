@@ -1,4 +1,5 @@
-// The manager: the cached list at opening, the visible list from the flags, the one request and its answer.
+// The manager: the cached list at opening, the visible list from the flags, the one request and its answer, shown
+// also beside another editor on the same cache.
 
 #include "NotificationTestSupport.h"
 
@@ -85,6 +86,28 @@ TEST (NotificationManager, ASecondOpeningShowsTheCacheAtOnceAndTheSameAnswerCall
     second.manager->handleAnswer (true, threeAnswer);
     runFor (300);
     EXPECT_EQ (second.listener.calls.size(), 1);
+}
+
+TEST (NotificationManager, AnEditorShowsTheAnswerAnotherEditorCachedFirst)
+{
+    // Both open on the same empty cache; the first then caches the very list the second receives.
+    TemporaryFolder temp;
+    Opening first (makeConfig (temp.folder)), second (makeConfig (temp.folder));
+
+    first.manager->handleAnswer (true, threeAnswer);
+    ASSERT_TRUE (runUntil ([&] { return first.listener.last().size() == 3; }));
+
+    second.manager->handleAnswer (true, threeAnswer);
+    ASSERT_TRUE (runUntil ([&] { return second.listener.last().size() == 3; }));
+    EXPECT_EQ (second.listener.last(), juce::StringArray ({ "a", "b", "c" }));
+
+    // Once shown, the same answer costs neither of them a pass.
+    const auto firstCalls = first.listener.calls.size(), secondCalls = second.listener.calls.size();
+    first.manager->handleAnswer (true, threeAnswer);
+    second.manager->handleAnswer (true, threeAnswer);
+    runFor (300);
+    EXPECT_EQ (first.listener.calls.size(), firstCalls);
+    EXPECT_EQ (second.listener.calls.size(), secondCalls);
 }
 
 TEST (NotificationManager, DismissedEntriesAreHiddenAndUnlistedIdsKeepTheirFlags)
