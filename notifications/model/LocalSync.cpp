@@ -90,7 +90,12 @@ namespace ZelkAudio::PluginNotifications
             return;
 
         listeners.add (l);
-        l->notificationsSynced (readSyncFile());
+        const auto stored = readSyncFile();
+        {
+            const juce::ScopedLock lock (pendingLock);
+            told = stored;
+        }
+        l->notificationsSynced (stored);
     }
 
     void LocalSync::removeListener (Listener* l)
@@ -187,32 +192,34 @@ namespace ZelkAudio::PluginNotifications
                 handedOver = pending;
             }
 
-            if (! file.existsAsFile())
-            {
+            // A file that already holds the list is left alone. One that cannot be written (a folder in its
+            // place, a data folder that is none) still leaves the list to be shown: a cache only saves a request.
+            if (! file.existsAsFile() || ! listsMatch (handedOver, readSyncFile(), [this] { return threadShouldExit(); }))
                 writeSyncFile (handedOver);
-                continue;
+
+            if (threadShouldExit())
+                return;
+
+            // Whether the file changed says nothing about what the listeners show: another instance may have
+            // written this very list after they read the file. What they received is what counts.
+            juce::Array<Notification> toldBefore;
+            {
+                const juce::ScopedLock lock (pendingLock);
+                toldBefore = told;
             }
 
-            const auto stored = readSyncFile();
-
-            if (threadShouldExit())
-                return;
-
-            if (listsMatch (handedOver, stored, [this] { return threadShouldExit(); }))
+            if (listsMatch (handedOver, toldBefore, [this] { return threadShouldExit(); }) || threadShouldExit())
                 continue;
 
-            if (threadShouldExit())
-                return;
+            {
+                const juce::ScopedLock lock (pendingLock);
+                told = handedOver;
+            }
 
-            auto written = writeSyncFile (handedOver);
-
-            if (threadShouldExit())
-                return;
-
-            juce::MessageManager::callAsync ([weak = selfReference, written = std::move (written)]
+            juce::MessageManager::callAsync ([weak = selfReference, list = std::move (handedOver)]
             {
                 if (auto* sync = weak.get())
-                    sync->listeners.call ([&] (Listener& l) { l.notificationsSynced (written); });
+                    sync->listeners.call ([&] (Listener& l) { l.notificationsSynced (list); });
             });
         }
     }

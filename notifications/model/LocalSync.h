@@ -8,13 +8,15 @@
 namespace ZelkAudio::PluginNotifications
 {
     /** Keeps the cache file "sync" in step with the last list the manager received: on its own thread it compares
-        the list handed over with the file, replaces the file only when they differ and tells its listeners, on
-        the message thread, what the file now holds. One per notification manager. */
+        the list handed over with the file and replaces the file only when they differ. Its listeners, on the
+        message thread, are told the list handed over whenever it differs from the one they last received: another
+        instance may have cached the same list meanwhile, and a list that cannot be cached is still shown. One per
+        notification manager. */
     class LocalSync : private juce::Thread,
                       private juce::WaitableEvent
     {
     public:
-        /** Told on the message thread with the list the file holds after it changed. */
+        /** Told on the message thread with the list to show, once it differs from the one told before. */
         class Listener
         {
         public:
@@ -31,7 +33,8 @@ namespace ZelkAudio::PluginNotifications
         /** Hands a list over and wakes the worker (message thread). */
         void syncNotifications (const juce::Array<Notification>& notifications);
 
-        /** Adds l once and calls it at once, on this thread, with the list the file holds. */
+        /** Adds l once and calls it at once, on this thread, with the list the file holds; later hand-overs are
+            compared with that list. */
         void addListener (Listener* l);
         void removeListener (Listener* l);
 
@@ -54,6 +57,8 @@ namespace ZelkAudio::PluginNotifications
 
         juce::CriticalSection pendingLock;
         juce::Array<Notification> pending;
+        /** The list the listeners last received (under pendingLock). */
+        juce::Array<Notification> told;
         juce::ListenerList<Listener> listeners;
         const juce::File file;
 

@@ -11,8 +11,9 @@
 namespace ZelkAudio::PluginNotifications
 {
     /** The model of the notification client: asks the service once per opening of the editor for the last 60
-        days of notifications, hands the answer to the cache worker and, whenever the cached list or the flags
-        change, works out the visible (not dismissed) list for its listeners. Message thread only. */
+        days of notifications, hands the answer to the cache worker and, whenever the worker reports a list it does
+        not show yet (cached or not) or the flags change, works out the visible (not dismissed) list for its
+        listeners. Message thread only. */
     class NotificationManager : private LocalSync::Listener,
                                 private LocalFilter::Listener,
                                 private juce::Timer

@@ -12,10 +12,11 @@ namespace ZelkAudio::PluginNotifications
     constexpr int maxPictureBase64Length = 512 * 1024;
     /** The widest and tallest picture a row decodes. */
     constexpr int maxPictureSide = 1024;
-    /** The widest and tallest picture kept: a row shows its picture at 0.31 of the row's height, 47 px in the
-        editor at 100 % and about 128 px in the largest window (400 %). A larger picture is scaled down to this
-        as it is decoded, so each one kept takes at most 64 KB. */
-    constexpr int maxShownPictureSide = 128;
+    /** The widest and tallest picture kept: the largest a row draws it, so no row ever scales a picture up. A row
+        shows its picture at 0.31 of the row's height, 136.7 px in the product editor at its largest size (400 %),
+        where the one row of a short list takes the list's whole width; a test measures it on that layout. A
+        larger picture is scaled down to this as it is decoded, so each one kept takes at most 75 KB. */
+    constexpr int maxShownPictureSide = 137;
 
     /** The picture a notification carries, decoded from its "imageBase64" text: a PNG, JPEG or GIF (its first
         frame). The bytes come from the web service, so the text's length is capped, every format's own header is
@@ -41,7 +42,7 @@ namespace ZelkAudio::PluginNotifications
     {
     public:
         /** 512 pictures of the largest kept size: more than the manager ever lists. */
-        static constexpr size_t defaultBudgetBytes = 32 * 1024 * 1024;
+        static constexpr size_t defaultBudgetBytes = 512 * (size_t) maxShownPictureSide * (size_t) maxShownPictureSide * 4;
 
         explicit NotificationPictures (size_t budgetBytes = defaultBudgetBytes) : budget (budgetBytes) {}
 

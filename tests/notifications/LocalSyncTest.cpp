@@ -83,7 +83,7 @@ TEST (LocalSync, AListInAnotherOrderWritesNothingAndTellsNobody)
     EXPECT_EQ (listener.calls.size(), 2);
 }
 
-TEST (LocalSync, AChangedTitleRewritesTheFileAndTellsOnceWithTheListReadBack)
+TEST (LocalSync, AChangedTitleRewritesTheFileAndTellsOnce)
 {
     TemporaryFolder temp;
     LocalSync sync (makeConfig (temp.folder));
@@ -126,7 +126,7 @@ TEST (LocalSync, AnEmptyListEmptiesTheFileOnlyWhenItHeldSomething)
     sync.removeListener (&listener);
 }
 
-TEST (LocalSync, AVanishedFileIsWrittenAgainWithoutTellingAnyone)
+TEST (LocalSync, AVanishedFileIsWrittenAgainAndTheListToldOnce)
 {
     TemporaryFolder temp;
     LocalSync sync (makeConfig (temp.folder));
@@ -138,9 +138,16 @@ TEST (LocalSync, AVanishedFileIsWrittenAgainWithoutTellingAnyone)
 
     sync.syncNotifications (abc);
     ASSERT_TRUE (runUntil ([&] { return file.existsAsFile() && file.getSize() > 0; }));
-    settle();
-    EXPECT_EQ (listener.calls.size(), 1);
+    ASSERT_TRUE (runUntil ([&] { return listener.calls.size() == 2; }));
+    EXPECT_EQ (listener.calls[1], juce::StringArray ({ "a", "b", "c" }));
     EXPECT_EQ (idsOf (sync.readSyncFile()), juce::StringArray ({ "a", "b", "c" }));
+
+    // Deleted again, the same list is written again, but the listener already has it.
+    ASSERT_TRUE (file.deleteFile());
+    sync.syncNotifications (abc);
+    ASSERT_TRUE (runUntil ([&] { return file.existsAsFile() && file.getSize() > 0; }));
+    settle();
+    EXPECT_EQ (listener.calls.size(), 2);
     sync.removeListener (&listener);
 }
 

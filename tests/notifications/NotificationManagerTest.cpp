@@ -1,10 +1,14 @@
-// The manager: the cached list at opening, the visible list from the flags, the one request and its answer.
+// The manager: the cached list at opening, the visible list from the flags, the one request and its answer, shown
+// also beside another editor on the same cache and when it cannot be cached.
 
 #include "NotificationTestSupport.h"
 
 #include "notifications/model/NotificationManager.h"
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace NotificationTestSupport;
 
@@ -85,6 +89,96 @@ TEST (NotificationManager, ASecondOpeningShowsTheCacheAtOnceAndTheSameAnswerCall
     second.manager->handleAnswer (true, threeAnswer);
     runFor (300);
     EXPECT_EQ (second.listener.calls.size(), 1);
+}
+
+TEST (NotificationManager, AnEditorShowsTheAnswerAnotherEditorCachedFirst)
+{
+    // Both open on the same empty cache; the first then caches the very list the second receives.
+    TemporaryFolder temp;
+    Opening first (makeConfig (temp.folder)), second (makeConfig (temp.folder));
+
+    first.manager->handleAnswer (true, threeAnswer);
+    ASSERT_TRUE (runUntil ([&] { return first.listener.last().size() == 3; }));
+
+    second.manager->handleAnswer (true, threeAnswer);
+    ASSERT_TRUE (runUntil ([&] { return second.listener.last().size() == 3; }));
+    EXPECT_EQ (second.listener.last(), juce::StringArray ({ "a", "b", "c" }));
+
+    // Once shown, the same answer costs neither of them a pass.
+    const auto firstCalls = first.listener.calls.size(), secondCalls = second.listener.calls.size();
+    first.manager->handleAnswer (true, threeAnswer);
+    second.manager->handleAnswer (true, threeAnswer);
+    runFor (300);
+    EXPECT_EQ (first.listener.calls.size(), firstCalls);
+    EXPECT_EQ (second.listener.calls.size(), secondCalls);
+}
+
+TEST (NotificationManager, AnAnswerThatCannotBeCachedIsShownAllTheSame)
+{
+    // What stands at the path afterwards: nothing of it may be replaced or created through.
+    auto describe = [] (const juce::File& f)
+    {
+        struct stat info {};
+        if (::lstat (f.getFullPathName().toRawUTF8(), &info) != 0)
+            return juce::String ("missing");
+        if (S_ISFIFO (info.st_mode))
+            return juce::String ("fifo");
+        if (S_ISDIR (info.st_mode))
+            return "folder of " + juce::String (f.getNumberOfChildFiles (juce::File::findFilesAndDirectories));
+        return "file: " + f.loadFileAsString();
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::File (const juce::File&)> makeDataFolder;   // in a fresh folder
+        juce::String watchedName;                                        // child of the fresh folder to compare
+    };
+
+    const Case cases[] = {
+        { "a folder named sync", [] (const juce::File& root)
+          {
+              root.getChildFile ("data/sync").createDirectory();
+              return root.getChildFile ("data");
+          }, "data/sync" },
+        { "a data folder that is a file", [] (const juce::File& root)
+          {
+              root.getChildFile ("data").replaceWithText ("mine");
+              return root.getChildFile ("data");
+          }, "data" },
+        { "a data folder that is a FIFO", [] (const juce::File& root)
+          {
+              ::mkfifo (root.getChildFile ("data").getFullPathName().toRawUTF8(), 0600);
+              return root.getChildFile ("data");
+          }, "data" },
+        { "a data folder inside a file", [] (const juce::File& root)
+          {
+              root.getChildFile ("file").replaceWithText ("mine");
+              return root.getChildFile ("file/data");
+          }, "file" },
+    };
+
+    for (auto& c : cases)
+    {
+        TemporaryFolder temp;
+        const auto dataFolder = c.makeDataFolder (temp.folder);
+        const auto watched = temp.folder.getChildFile (c.watchedName);
+        const auto before = describe (watched);
+
+        {
+            Opening opening (makeConfig (dataFolder));
+            opening.manager->handleAnswer (true, threeAnswer);
+            EXPECT_TRUE (runUntil ([&] { return opening.listener.last().size() == 3; })) << c.name;
+            EXPECT_EQ (opening.listener.last(), juce::StringArray ({ "a", "b", "c" })) << c.name;
+
+            const auto calls = opening.listener.calls.size();
+            opening.manager->handleAnswer (true, threeAnswer);
+            runFor (200);
+            EXPECT_EQ (opening.listener.calls.size(), calls) << c.name;
+        }
+
+        EXPECT_EQ (describe (watched), before) << c.name;
+    }
 }
 
 TEST (NotificationManager, DismissedEntriesAreHiddenAndUnlistedIdsKeepTheirFlags)

@@ -195,6 +195,7 @@ TEST (NotificationPicture, ReadablePicturesDecodeAndEverythingElseFallsBack)
         oversized = big;
     }
 
+    constexpr int kept = maxShownPictureSide;
     const struct { const char* what; juce::String base64; int width, height; } cases[] = {
         { "nothing", "", 0, 0 },
         { "not Base64", "!!! no picture here !!!", 0, 0 },
@@ -205,10 +206,11 @@ TEST (NotificationPicture, ReadablePicturesDecodeAndEverythingElseFallsBack)
         { "a JPEG", base64Of (encoded (jpeg, gradient (40, 30))), 40, 30 },
         { "a GIF", compressedGif, 16, 8 },
         { "an interlaced GIF", base64Of (gifOfStripes (3, 11, true)), 3, 11 },
-        { "a PNG 1024 wide, scaled down", base64Of (encoded (png, gradient (1024, 2))), 128, 1 },
-        { "a PNG 1024 square, scaled down", base64Of (encoded (png, gradient (1024, 1024))), 128, 128 },
-        { "a JPEG 600 x 300, scaled down", base64Of (encoded (jpeg, gradient (600, 300))), 128, 64 },
-        { "a PNG as large as kept", base64Of (encoded (png, gradient (128, 100))), 128, 100 },
+        { "a PNG 1024 wide, scaled down", base64Of (encoded (png, gradient (1024, 2))), kept, 1 },
+        { "a PNG 1024 square, scaled down", base64Of (encoded (png, gradient (1024, 1024))), kept, kept },
+        { "a JPEG 600 x 300, scaled down", base64Of (encoded (jpeg, gradient (600, 300))), kept,
+          juce::roundToInt (300.0 * kept / 600.0) },
+        { "a PNG as large as kept", base64Of (encoded (png, gradient (kept, 100))), kept, 100 },
         { "a PNG 1025 wide", base64Of (encoded (png, gradient (1025, 2))), 0, 0 },
         { "4 KB claiming 1,000,000 x 1,000,000", base64Of (pngClaiming (1000000, 1000000)), 0, 0 },
         { "a PNG claiming 8000 x 8000", base64Of (pngClaiming (8000, 8000)), 0, 0 },
@@ -285,16 +287,16 @@ TEST (NotificationPicture, ScalingDownAveragesThePixelsEachNewOneCovers)
             grid.setPixelAt (x, y, (x + y) % 2 == 0 ? juce::Colours::white : juce::Colours::black);
     seeThrough.clear (seeThrough.getBounds(), juce::Colours::red.withAlpha ((juce::uint8) 128));
 
-    const auto fittedHalves = fitPicture (halves, maxShownPictureSide);
+    const auto fittedHalves = fitPicture (halves, 128);
     ASSERT_EQ (fittedHalves.getBounds(), juce::Rectangle<int> (0, 0, 128, 64));
     EXPECT_EQ (fittedHalves.getPixelAt (10, 30), juce::Colours::red);
     EXPECT_EQ (fittedHalves.getPixelAt (63, 30), juce::Colours::red);
     EXPECT_EQ (fittedHalves.getPixelAt (64, 30), juce::Colours::blue);
 
-    const auto fittedGrid = fitPicture (grid, maxShownPictureSide);
+    const auto fittedGrid = fitPicture (grid, 128);
     EXPECT_TRUE (near (fittedGrid.getPixelAt (77, 11), juce::Colour (128, 128, 128), 1));
 
-    const auto fittedSeeThrough = fitPicture (seeThrough, maxShownPictureSide);
+    const auto fittedSeeThrough = fitPicture (seeThrough, 128);
     EXPECT_TRUE (near (fittedSeeThrough.getPixelAt (50, 50), seeThrough.getPixelAt (50, 50), 2));
 
     // Pictures that fit are kept as they are.

@@ -259,6 +259,18 @@ TEST (VisibleList, KeepsTheNewestNotificationsInTheirOrder)
     for (int i = 0; i < NotificationManager::maxKept + 20; ++i)
         items.add ("{\"id\":\"n" + juce::String (i) + "\",\"publicationTime\":" + juce::String (1000 + i) + "}");
     manager.handleAnswer (true, "[" + items.joinIntoString (",") + "]");
+
+    // Kept at once, and only those go to the cache: every later step would trim a longer list again.
+    ASSERT_EQ (manager.notifications.size(), NotificationManager::maxKept);
+    EXPECT_EQ (manager.notifications.getFirst().get ("id"), "n20");
+    const auto syncFile = temp.folder.getChildFile ("sync");
+    ASSERT_TRUE (runUntil ([&] { return syncFile.getSize() > 0; }));
+    const auto records = splitRecords (CacheFile::read (syncFile));
+    ASSERT_EQ (records.size(), NotificationManager::maxKept);
+    const auto firstStored = decodeSyncRecord (records.getFirst());
+    ASSERT_TRUE (firstStored.has_value());
+    EXPECT_EQ (firstStored->get ("id"), "n20");
+
     ASSERT_TRUE (runUntil ([&] { return manager.visible.size() == NotificationManager::maxKept; }));
     EXPECT_EQ (manager.visible.getFirst().get ("id"), "n20");
 }

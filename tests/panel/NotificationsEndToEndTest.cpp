@@ -1,22 +1,26 @@
 // The product editor against the notification service stand-in: the bubble announces what the service lists, the
-// product logo opens the panel with a row for each, and a dismissed one stays away.
+// product logo opens the panel with a row for each, and a dismissed one stays away. Also the size pictures are kept
+// at, measured on the product's layout.
 
 #include "tests/controls/MouseEvents.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/notifications/NotificationTestSupport.h"
 
+#include "notifications/model/NotificationPictures.h"
 #include "notifications/views/Client.h"
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace hush::test;
 
 namespace
 {
-    juce::String smallPictureBase64()
+    juce::String pictureBase64 (int side = 8)
     {
-        juce::Image picture (juce::Image::RGB, 8, 8, true);
+        juce::Image picture (juce::Image::RGB, side, side, true);
         picture.clear (picture.getBounds(), juce::Colours::orange);
         juce::MemoryOutputStream png;
         juce::PNGImageFormat().writeImageToStream (picture, png);
@@ -38,7 +42,7 @@ namespace
             object->setProperty ("body", "Body of notification " + juce::String (i) + ".");
             object->setProperty ("url", "https://zelkaudio.example/news/" + juce::String (i));
             object->setProperty ("metaJson", "{}");
-            object->setProperty ("imageBase64", i == 1 ? smallPictureBase64() : juce::String());
+            object->setProperty ("imageBase64", i == 1 ? pictureBase64() : juce::String());
             list.add (juce::var (object.release()));
         }
 
@@ -197,4 +201,37 @@ TEST (NotificationsEndToEnd, ASecondEditorShowsTheCacheWithoutAnnouncingAgainOrT
     EXPECT_TRUE (dispatchUntil ([&] { return service.requests().size() == 2; }, 30000));
     dispatchFor (500);
     EXPECT_EQ (rowIds (*client), juce::StringArray ({ "news-2", "news-3" }));
+}
+
+TEST (NotificationsEndToEnd, PicturesAreKeptAtTheLargestSizeARowOfTheProductEditorDraws)
+{
+    EditorAgainstStandIn setup;
+    ASSERT_NE (setup.editor, nullptr);
+    auto& editor = *setup.editor;
+    ASSERT_TRUE (dispatchUntil ([&] { return editor.getPluginWindowHandler() != nullptr; }));
+
+    // A client asking where nothing listens: only the answer handed over below is listed.
+    auto& logo = editor.mainPanel.productLogo;
+    auto config = *logo.getNotificationConfig();
+    config.serviceUrl = juce::URL ("http://127.0.0.1:9");
+    logo.setNotificationConfig (config);
+    auto* client = logo.getNotificationClient();
+    ASSERT_NE (client, nullptr);
+
+    // The editor at the largest size it can take; one row, which then takes the list's whole width.
+    const auto& handler = *editor.getPluginWindowHandler();
+    editor.setSize (juce::roundToInt (handler.maxScale * handler.baseWidth),
+                    juce::roundToInt (handler.maxScale * handler.baseHeight));
+    ASSERT_TRUE (dispatchUntil ([&] { return client->getBounds() == editor.getLocalBounds(); }));
+
+    client->notificationManager.handleAnswer (true, "[{\"id\":\"big\",\"imageBase64\":\"" + pictureBase64 (600) + "\"}]");
+    auto& holder = client->panel.getHolder();
+    ASSERT_TRUE (dispatchUntil ([&] { return holder.getNumRows() == 1; }));
+    client->togglePanel();
+    ASSERT_TRUE (dispatchUntil ([&] { return client->panel.getAlpha() == 1.0f; }));
+
+    const auto drawn = holder.getRow (0)->getImageArea();
+    EXPECT_EQ (drawn.getWidth(), drawn.getHeight());
+    EXPECT_EQ (ZelkAudio::PluginNotifications::maxShownPictureSide, (int) std::ceil (drawn.getWidth())) << drawn.getWidth();
+    EXPECT_EQ (holder.getRow (0)->getPicture().getWidth(), ZelkAudio::PluginNotifications::maxShownPictureSide);
 }
