@@ -132,6 +132,22 @@ TEST (HttpHelper, FollowsFiveRedirectsButNotSix)
     EXPECT_EQ (six.text, "Request timed out");
 }
 
+TEST (HttpHelper, FollowsALocationSentAsTheFirstHeaderLine)
+{
+    StandInService service;
+
+    for (auto* hops : { "1", "5" })
+    {
+        const auto delivery = fetch (service, overrides ({ "redirects", hops, "location-first", "1" }));
+        EXPECT_TRUE (delivery.ok) << hops;
+        EXPECT_TRUE (delivery.text.contains ("welcome-1")) << hops;
+    }
+
+    const auto seen = service.requests();
+    ASSERT_FALSE (seen.isEmpty());
+    EXPECT_EQ (seen.getLast()["path"].toString(), "/redirect/0");
+}
+
 TEST (HttpHelper, EveryRedirectMeetsTheAddressRule)
 {
     // Something listening where a refused redirect points: it must never see a connection.
