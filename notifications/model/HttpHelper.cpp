@@ -1,6 +1,7 @@
 #include "notifications/model/HttpHelper.h"
 #include "notifications/model/Config.h"
 #include "notifications/model/SafeJson.h"
+#include "notifications/model/UriReference.h"
 #include "platform/OutsideText.h"
 
 #include <cstring>
@@ -112,53 +113,23 @@ namespace
 
         return juce::String (value.c_str());
     }
-
-    /** The address a Location header names, resolved against the address that answered; empty when the header
-        is not a plain printable ASCII address. */
-    juce::String resolveLocation (const juce::URL& from, const juce::String& location)
-    {
-        // The header's bytes reach us unchecked: anything but printable ASCII is refused before it is parsed.
-        const auto* raw = location.toRawUTF8();
-        const auto length = std::strlen (raw);
-
-        if (length == 0 || length > 8192)
-            return {};
-
-        for (size_t i = 0; i < length; ++i)
-            if ((unsigned char) raw[i] <= 0x20 || (unsigned char) raw[i] >= 0x7f)
-                return {};
-
-        const auto current = from.toString (false);
-        const auto scheme = current.upToFirstOccurrenceOf ("://", false, false);
-        const auto afterScheme = current.fromFirstOccurrenceOf ("://", false, false);
-        const auto slash = afterScheme.indexOfChar ('/');
-        const auto origin = scheme + "://" + (slash < 0 ? afterScheme : afterScheme.substring (0, slash));
-        const auto path = slash < 0 ? juce::String ("/") : afterScheme.substring (slash);
-
-        const auto colon = location.indexOfChar (':');
-        const auto firstSeparator = location.indexOfAnyOf ("/?#");
-
-        if (colon > 0 && (firstSeparator < 0 || colon < firstSeparator))
-            return location;
-
-        if (location.startsWith ("//"))
-            return scheme + ":" + location;
-
-        if (location.startsWithChar ('/'))
-            return origin + location;
-
-        return origin + path.upToLastOccurrenceOf ("/", true, false) + location;
-    }
 }
 
 juce::URL HttpHelper::redirectTarget (const juce::URL& from, const juce::String& location)
 {
-    const auto resolved = resolveLocation (from, location);
+    const auto* raw = location.toRawUTF8();
+    const auto length = std::strlen (raw);
 
-    if (resolved.isEmpty())
+    if (length == 0 || length > 8192 || ! isPrintableAscii (raw, length))
         return {};
 
-    const juce::URL target (resolved);
+    auto resolved = ZelkAudio::PluginNotifications::UriReference::parse (
+        ZelkAudio::PluginNotifications::UriReference::resolve (from.toString (true).toStdString(), raw));
+
+    // A fragment is never sent; JUCE would take it for part of the last parameter's value.
+    resolved.fragment.reset();
+
+    const juce::URL target (juce::String (resolved.toString().c_str()));
     return ZelkAudio::PluginNotifications::Config::isAcceptableServiceUrl (target) ? target : juce::URL();
 }
 

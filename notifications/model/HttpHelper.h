@@ -54,9 +54,9 @@ public:
 
     void run() override;
 
-    /** Where a redirect from the address from with this Location header goes, resolved against from; an empty
-        address when the header is not a printable ASCII address or names one that is neither https nor http to
-        this machine. */
+    /** Where a redirect from the address from with this Location header goes, resolved against from as RFC 3986
+        section 5 resolves a reference, without its fragment; an empty address when the header is not a printable
+        ASCII address or names one that is neither https nor http to this machine. */
     static juce::URL redirectTarget (const juce::URL& from, const juce::String& location);
 
 private:

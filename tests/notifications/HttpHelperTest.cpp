@@ -170,6 +170,9 @@ TEST (HttpHelper, EveryRedirectMeetsTheAddressRule)
         { "/list Notifications", "302", false },
         { "/listNotifications", "302", true },
         { "listNotifications", "303", true },
+        { "?page=2", "302", true },
+        { "../../listNotifications?page=2#top", "301", true },
+        { "./listNotifications#top", "302", true },
         { "//" + authority + "/listNotifications", "307", true },
         { "http://localhost:" + juce::String (service.port) + "/listNotifications", "308", true },
     };

@@ -6,6 +6,7 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/CacheFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServiceAnswerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HttpHelperTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UriReferenceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LocalSyncTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NotificationManagerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VisibleListTest.cpp)
