@@ -136,5 +136,5 @@ TEST (CacheFile, TheWorkerAndEveryWriteClearStaleTemporaries)
     LocalFilter filter (makeConfig (temp.folder));
     filter.writeEntries ({ LocalFilter::Entry { "a", false, false, false } });
     EXPECT_FALSE (laterTemporary.exists());
-    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false).size(), 2);   // sync, filter
+    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false).size(), 3);   // sync, filter, lock
 }

@@ -4,6 +4,7 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ConfigTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CacheRecordsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CacheFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FolderLockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServiceAnswerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HttpHelperTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UriReferenceTest.cpp
