@@ -34,8 +34,7 @@ namespace ZelkAudio::PluginNotifications
         if (! config.dataFolder.exists())
             config.dataFolder.createDirectory();
 
-        if (! file.existsAsFile())
-            file.create();
+        CacheFile::createEmpty (file);
     }
 
     juce::MemoryBlock LocalFilter::encodeEntry (const Entry& entry)
