@@ -3,6 +3,8 @@
 target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/model/Config.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/HttpHelper.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/model/HttpTransfer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/model/UriReference.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/Notification.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/SafeJson.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/ServiceAnswer.cpp

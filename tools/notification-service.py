@@ -10,8 +10,8 @@ delay, a stall mid-body, a trickle, a huge body or a chain of redirects. Listens
 
 Every request is appended to --log as one JSON line (path, query parameters, method, body length).
 A request may also override the misbehaviours for itself with query parameters of the same names (status, delay,
-stall, trickle, huge, no-length, redirects, redirect-to, redirect-status), so that one running stand-in serves a
-whole table of cases.
+stall, trickle, huge, no-length, redirects, redirect-to, redirect-status, location-first), so that one running
+stand-in serves a whole table of cases.
 """
 
 import argparse
@@ -56,6 +56,8 @@ def parse_arguments():
     p.add_argument("--redirect-to", default="",
                    help="answer the list path with a redirect whose Location is exactly this text")
     p.add_argument("--redirect-status", type=int, default=302, help="status of the redirects (301, 302, 307...)")
+    p.add_argument("--location-first", action="store_true",
+                   help="send a redirect's Location as the first header line, before Server and Date")
     p.add_argument("--log", help="append one JSON line per request to this file")
     return p.parse_args()
 
@@ -89,7 +91,7 @@ class Handler(BaseHTTPRequestHandler):
                 setattr(o, key, int(values[0]))
             elif key in ("delay", "trickle"):
                 setattr(o, key, float(values[0]))
-            elif key in ("stall", "no_length"):
+            elif key in ("stall", "no_length", "location_first"):
                 setattr(o, key, True)
             elif key == "redirect_to":
                 o.redirect_to = values[0]
@@ -128,8 +130,12 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.wfile.write(body)
 
-    def redirect(self, target, query, status=302):
-        self.send_response(status)
+    def redirect(self, target, query, o):
+        if o.location_first:
+            # As some servers do: a client that skips the line after the status line loses the Location.
+            self.send_response_only(o.redirect_status)
+        else:
+            self.send_response(o.redirect_status)
         self.send_header("Location", target + ("?" + query if query else ""))
         self.send_header("Content-Length", "0")
         self.end_headers()
@@ -163,16 +169,16 @@ class Handler(BaseHTTPRequestHandler):
                     self.send_plain(404, b'{"error":"not found"}')
                     return
                 if left > 0:
-                    self.redirect(f"/redirect/{left - 1}", parsed.query, o.redirect_status)
+                    self.redirect(f"/redirect/{left - 1}", parsed.query, o)
                     return
             elif parsed.path != o.base + "/listNotifications":
                 self.send_plain(404, b'{"error":"not found"}')
                 return
             elif o.redirect_to:
-                self.redirect(o.redirect_to, "", o.redirect_status)
+                self.redirect(o.redirect_to, "", o)
                 return
             elif o.redirects > 0:
-                self.redirect(f"/redirect/{o.redirects - 1}", parsed.query, o.redirect_status)
+                self.redirect(f"/redirect/{o.redirects - 1}", parsed.query, o)
                 return
 
             if o.delay > 0:

@@ -118,6 +118,17 @@ namespace ZelkAudio::PluginNotifications
         return bytes;
     }
 
+    bool CacheFile::createEmpty (const juce::File& file)
+    {
+        if (file.getFullPathName().isEmpty())
+            return false;
+
+        // O_EXCL fails on any link, dangling or not, as it does on anything else already there.
+        const ScopedDescriptor created (::open (file.getFullPathName().toRawUTF8(),
+                                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+        return created.fd >= 0;
+    }
+
     bool CacheFile::write (const juce::File& file, const juce::MemoryBlock& bytes)
     {
         if (file.getFullPathName().isEmpty())

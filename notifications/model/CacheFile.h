@@ -29,6 +29,11 @@ namespace ZelkAudio::PluginNotifications
             end. */
         static juce::MemoryBlock read (const juce::File& file);
 
+        /** Creates the file empty when nothing stands at its path; never through a link (juce::File::create
+            follows one and would create the file wherever a dangling link named like a cache file points).
+            Returns whether it made the file. */
+        static bool createEmpty (const juce::File& file);
+
         /** Replaces the file with exactly these bytes in one step. Nothing is written when a folder stands at
             the path or the temporary file cannot be written; returns whether the file was replaced. Stale
             temporary files of this file go first (removeStaleTemporaries). */

@@ -1,6 +1,7 @@
 #include "notifications/model/HttpHelper.h"
 #include "notifications/model/Config.h"
 #include "notifications/model/SafeJson.h"
+#include "notifications/model/UriReference.h"
 #include "platform/OutsideText.h"
 
 #include <cstring>
@@ -10,8 +11,8 @@ const juce::String HttpHelper::tooLargeText { "Answer too large" };
 const juce::String HttpHelper::notTextText { "Answer is not UTF-8 text" };
 const juce::String HttpHelper::redirectRefusedText { "Redirect to an address not allowed" };
 
-/** Cancels the request when its deadline passes: JUCE's curl stream neither looks at threadShouldExit nor bounds
-    a request whose server keeps sending a byte now and then, so only a cancel from another thread ends it. */
+/** Cancels the request when its deadline passes: a transfer neither looks at threadShouldExit nor bounds a
+    request whose server keeps sending a byte now and then, so only a cancel from another thread ends it. */
 class HttpHelper::DeadlineWatch : public juce::Thread
 {
 public:
@@ -29,7 +30,7 @@ public:
     void run() override
     {
         if (! finished.wait (deadlineMs))
-            owner.cancelStream();
+            owner.cancelTransfer();
     }
 
     juce::WaitableEvent finished { true };
@@ -56,22 +57,22 @@ HttpHelper::HttpHelper (const juce::URL& url, const juce::String& headers, bool 
 
 HttpHelper::~HttpHelper()
 {
-    // The stream is cancelled from here because the curl backend does not look at threadShouldExit; a
-    // cancelled request winds down in well under a second, so the host never waits long for a closing editor.
+    // The transfer is cancelled from here because it does not look at threadShouldExit; a cancelled request
+    // winds down within milliseconds, so the host never waits long for a closing editor.
     signalThreadShouldExit();
-    cancelStream();
+    cancelTransfer();
     stopThread (stopWaitMs);
     deadlineWatch.reset();
     masterReference.clear();
 }
 
-void HttpHelper::cancelStream()
+void HttpHelper::cancelTransfer()
 {
-    const juce::ScopedLock lock (streamLock);
+    const juce::ScopedLock lock (transferLock);
     cancelled = true;
 
-    if (activeStream != nullptr)
-        activeStream->cancel();
+    if (activeTransfer != nullptr)
+        activeTransfer->cancel();
 }
 
 void HttpHelper::run()
@@ -92,123 +93,116 @@ namespace
         return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
     }
 
-    /** The address a Location header names, resolved against the address that answered; empty when the header
-        is not a plain printable ASCII address. */
-    juce::String resolveLocation (const juce::URL& from, const juce::String& location)
+    bool isPrintableAscii (const char* text, size_t length)
     {
-        // The header's bytes reach us unchecked: anything but printable ASCII is refused before it is parsed.
-        const auto* raw = location.toRawUTF8();
-        const auto length = std::strlen (raw);
+        for (size_t i = 0; i < length; ++i)
+            if ((unsigned char) text[i] <= 0x20 || (unsigned char) text[i] >= 0x7f)
+                return false;
 
-        if (length == 0 || length > 8192)
+        return true;
+    }
+
+    /** The Location header of an answer as text; empty when there is none or its bytes are not a plain printable
+        ASCII address (they reach us unchecked, and only such bytes may become a juce::String). */
+    juce::String locationOf (const std::vector<std::string>& headerLines)
+    {
+        const auto value = HttpTransfer::headerValue (headerLines, "Location");
+
+        if (value.size() > 8192 || ! isPrintableAscii (value.data(), value.size()))
             return {};
 
-        for (size_t i = 0; i < length; ++i)
-            if ((unsigned char) raw[i] <= 0x20 || (unsigned char) raw[i] >= 0x7f)
-                return {};
-
-        const auto current = from.toString (false);
-        const auto scheme = current.upToFirstOccurrenceOf ("://", false, false);
-        const auto afterScheme = current.fromFirstOccurrenceOf ("://", false, false);
-        const auto slash = afterScheme.indexOfChar ('/');
-        const auto origin = scheme + "://" + (slash < 0 ? afterScheme : afterScheme.substring (0, slash));
-        const auto path = slash < 0 ? juce::String ("/") : afterScheme.substring (slash);
-
-        const auto colon = location.indexOfChar (':');
-        const auto firstSeparator = location.indexOfAnyOf ("/?#");
-
-        if (colon > 0 && (firstSeparator < 0 || colon < firstSeparator))
-            return location;
-
-        if (location.startsWith ("//"))
-            return scheme + ":" + location;
-
-        if (location.startsWithChar ('/'))
-            return origin + location;
-
-        return origin + path.upToLastOccurrenceOf ("/", true, false) + location;
+        return juce::String (value.c_str());
     }
 }
 
 juce::URL HttpHelper::redirectTarget (const juce::URL& from, const juce::String& location)
 {
-    const auto resolved = resolveLocation (from, location);
+    const auto* raw = location.toRawUTF8();
+    const auto length = std::strlen (raw);
 
-    if (resolved.isEmpty())
+    if (length == 0 || length > 8192 || ! isPrintableAscii (raw, length))
         return {};
 
-    const juce::URL target (resolved);
+    auto resolved = ZelkAudio::PluginNotifications::UriReference::parse (
+        ZelkAudio::PluginNotifications::UriReference::resolve (from.toString (true).toStdString(), raw));
+
+    // A fragment is never sent; JUCE would take it for part of the last parameter's value.
+    resolved.fragment.reset();
+
+    const juce::URL target (juce::String (resolved.toString().c_str()));
     return ZelkAudio::PluginNotifications::Config::isAcceptableServiceUrl (target) ? target : juce::URL();
 }
 
-std::unique_ptr<juce::WebInputStream> HttpHelper::open (const juce::URL& url, bool post)
+std::unique_ptr<HttpTransfer> HttpHelper::open (const juce::URL& url, bool post)
 {
-    auto stream = std::make_unique<juce::WebInputStream> (url, post);
-    stream->withExtraHeaders (extraHeaders)
-           .withConnectionTimeout (connectionTimeoutMs)
-           .withNumRedirectsToFollow (0);
+    auto transfer = std::make_unique<HttpTransfer> (url, post, extraHeaders, connectionTimeoutMs, (size_t) maxAnswerBytes);
 
-    const juce::ScopedLock lock (streamLock);
+    const juce::ScopedLock lock (transferLock);
 
     if (cancelled)
         return {};
 
-    activeStream = stream.get();
-    return stream;
+    activeTransfer = transfer.get();
+    return transfer;
 }
 
-void HttpHelper::close (std::unique_ptr<juce::WebInputStream>& stream)
+void HttpHelper::close (std::unique_ptr<HttpTransfer>& transfer)
 {
     {
-        // The stream must not be cancelled from another thread once it is gone.
-        const juce::ScopedLock lock (streamLock);
-        activeStream = nullptr;
+        // The transfer must not be cancelled from another thread once it is gone.
+        const juce::ScopedLock lock (transferLock);
+        activeTransfer = nullptr;
     }
 
-    stream.reset();
+    transfer.reset();
 }
 
 HttpHelper::Answer HttpHelper::performRequest()
 {
-    Answer failed { false, timedOutText, 408 };
+    const Answer failed { false, timedOutText, 408 };
 
     // Redirects are followed here, not by the network library, so that every address the request goes to meets
-    // the rule the configured one met: https, or http to this machine. The library would follow any of its
-    // protocols, ftp included.
+    // the rule the configured one met: https, or http to this machine.
     auto url = requestUrl;
     bool post = usePost;
-    std::unique_ptr<juce::WebInputStream> stream;
-    int status = -1;
+    HttpTransfer::Result result;
 
     for (int hop = 0;; ++hop)
     {
         if (hop == 0 && ! ZelkAudio::PluginNotifications::Config::isAcceptableServiceUrl (url))
-            return { false, redirectRefusedText, status };
+            return { false, redirectRefusedText, -1 };
 
-        stream = open (url, post);
+        auto transfer = open (url, post);
 
-        if (stream == nullptr || ! stream->connect (nullptr) || stream->isError())
-        {
-            close (stream);
+        if (transfer == nullptr)
             return failed;
-        }
 
-        status = stream->getStatusCode();
+        result = transfer->perform();
+        close (transfer);
 
-        if (! isRedirect (status))
+        // A stall, a cut connection, a deadline or a closing owner: what arrived is not the answer.
+        if (threadShouldExit() || result.outcome == HttpTransfer::Outcome::cancelled)
+            return failed;
+
+        if (result.outcome == HttpTransfer::Outcome::tooLarge)
+            return { false, tooLargeText, result.status };
+
+        if (result.outcome != HttpTransfer::Outcome::complete || result.status < 0)
+            return failed;
+
+        if (! isRedirect (result.status))
             break;
 
-        auto next = redirectTarget (url, stream->getResponseHeaders()["Location"]);
-        close (stream);
+        auto next = redirectTarget (url, locationOf (result.headerLines));
 
         if (hop >= maxRedirects)
             return failed;
 
         if (next.isEmpty())
-            return { false, redirectRefusedText, status };
+            return { false, redirectRefusedText, result.status };
 
         // As browsers do: 307 and 308 repeat the request as it was, the others fetch the new address with GET.
-        if (post && (status == 307 || status == 308))
+        if (post && (result.status == 307 || result.status == 308))
         {
             for (int i = 0; i < requestUrl.getParameterNames().size(); ++i)
                 next = next.withParameter (requestUrl.getParameterNames()[i], requestUrl.getParameterValues()[i]);
@@ -222,52 +216,9 @@ HttpHelper::Answer HttpHelper::performRequest()
         url = std::move (next);
     }
 
-    struct Closer
-    {
-        HttpHelper& owner;
-        std::unique_ptr<juce::WebInputStream>& stream;
-        ~Closer() { owner.close (stream); }
-    } closer { *this, stream };
-
-    const auto announcedLength = stream->getTotalLength();
-
-    if (announcedLength > maxAnswerBytes)
-        return { false, tooLargeText, status };
-
-    juce::MemoryOutputStream body;
-    juce::HeapBlock<char> chunk (16384);
-
-    while (! threadShouldExit())
-    {
-        const auto wanted = (int) juce::jmin ((juce::int64) 16384, (juce::int64) maxAnswerBytes + 1 - (juce::int64) body.getDataSize());
-        const auto got = stream->read (chunk.get(), wanted);
-
-        if (got <= 0)
-            break;
-
-        body.write (chunk.get(), (size_t) got);
-
-        if (body.getDataSize() > (size_t) maxAnswerBytes)
-            return { false, tooLargeText, status };
-    }
-
-    // A stall, a cut connection, a deadline or a closing owner: what arrived is not the answer.
-    const bool whole = ! threadShouldExit()
-                    && ! stream->isError()
-                    && (announcedLength < 0 || announcedLength == (juce::int64) body.getDataSize());
-
-    {
-        const juce::ScopedLock lock (streamLock);
-        if (cancelled)
-            return failed;
-    }
-
-    if (! whole)
-        return failed;
-
     // A byte-order mark is no part of the text; JSON readers refuse it.
-    const auto* bytes = static_cast<const char*> (body.getData());
-    auto size = body.getDataSize();
+    const auto* bytes = static_cast<const char*> (result.body.getData());
+    auto size = result.body.getSize();
 
     if (size >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0)
     {
@@ -278,10 +229,10 @@ HttpHelper::Answer HttpHelper::performRequest()
     const auto text = ZelkAudio::OutsideText::textFromUtf8 (bytes, size);
 
     if (! text.has_value())
-        return { false, notTextText, status };
+        return { false, notTextText, result.status };
 
-    const bool ok = status >= 200 && status <= 299;
-    return { ok, *text, status };
+    const bool ok = result.status >= 200 && result.status <= 299;
+    return { ok, *text, result.status };
 }
 
 void HttpHelper::deliver (const Answer& answer)

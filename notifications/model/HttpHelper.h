@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notifications/model/HttpTransfer.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
@@ -52,9 +54,9 @@ public:
 
     void run() override;
 
-    /** Where a redirect from the address from with this Location header goes, resolved against from; an empty
-        address when the header is not a printable ASCII address or names one that is neither https nor http to
-        this machine. */
+    /** Where a redirect from the address from with this Location header goes, resolved against from as RFC 3986
+        section 5 resolves a reference, without its fragment; an empty address when the header is not a printable
+        ASCII address or names one that is neither https nor http to this machine. */
     static juce::URL redirectTarget (const juce::URL& from, const juce::String& location);
 
 private:
@@ -66,17 +68,17 @@ private:
     };
 
     Answer performRequest();
-    /** A stream for one hop, published so that cancelStream reaches it; null once cancelled. */
-    std::unique_ptr<juce::WebInputStream> open (const juce::URL& url, bool post);
-    void close (std::unique_ptr<juce::WebInputStream>& stream);
+    /** The transfer of one hop, published so that cancelTransfer reaches it; null once cancelled. */
+    std::unique_ptr<HttpTransfer> open (const juce::URL& url, bool post);
+    void close (std::unique_ptr<HttpTransfer>& transfer);
     void deliver (const Answer& answer);
-    void cancelStream();
+    void cancelTransfer();
 
     class DeadlineWatch;
 
     const int deadlineMs;
-    juce::CriticalSection streamLock;
-    juce::WebInputStream* activeStream = nullptr;
+    juce::CriticalSection transferLock;
+    HttpTransfer* activeTransfer = nullptr;
     bool cancelled = false;
     std::unique_ptr<DeadlineWatch> deadlineWatch;
 

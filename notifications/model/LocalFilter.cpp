@@ -34,8 +34,7 @@ namespace ZelkAudio::PluginNotifications
         if (! config.dataFolder.exists())
             config.dataFolder.createDirectory();
 
-        if (! file.existsAsFile())
-            file.create();
+        CacheFile::createEmpty (file);
     }
 
     juce::MemoryBlock LocalFilter::encodeEntry (const Entry& entry)
@@ -90,10 +89,10 @@ namespace ZelkAudio::PluginNotifications
         if (! config.dataFolder.isDirectory())
             config.dataFolder.createDirectory();
 
+        // Where nobody can lock (a file system without locks) or a holder hangs past the wait, the change is
+        // written unlocked, as it would be with no other instance about: a click that does nothing is worse than
+        // the rare race with another instance's write.
         const FolderLock folderLock (config.dataFolder);
-
-        if (! folderLock.isLocked())
-            return std::nullopt;
 
         auto entries = readEntries();
 

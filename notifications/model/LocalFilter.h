@@ -14,8 +14,8 @@ namespace ZelkAudio::PluginNotifications
     /** The per-notification flags (announced by the bubble, read, dismissed) in the cache file "filter". Nothing
         is kept in memory: every operation reads the file. The file is shared by every instance of the product in
         every process, so a change re-reads it under a lock all of them honour and applies only itself to what it
-        finds (FolderLock). A change that could not be written changed nothing and tells nobody. Message thread
-        only. */
+        finds (FolderLock), or unlocked where the lock cannot be had. A change that could not be written changed
+        nothing and tells nobody. Message thread only. */
     class LocalFilter
     {
     public:
@@ -84,9 +84,9 @@ namespace ZelkAudio::PluginNotifications
         const juce::File file;
 
     private:
-        /** Applies change to the entries the file holds now, under the lock shared with other processes, and
-            writes them when change says it altered them. The entries afterwards, or nothing when they could not
-            be locked or written. */
+        /** Applies change to the entries the file holds now, under the lock shared with other processes when it
+            can be had, and writes them when change says it altered them. The entries afterwards, or nothing when
+            they could not be written. */
         std::optional<juce::Array<Entry>> modify (const std::function<bool (juce::Array<Entry>&)>& change);
         void tell (const juce::Array<Entry>& entries);
 

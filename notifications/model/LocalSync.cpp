@@ -50,8 +50,7 @@ namespace ZelkAudio::PluginNotifications
             if (! config.dataFolder.exists())
                 config.dataFolder.createDirectory();
 
-            if (! file.existsAsFile())
-                file.create();
+            CacheFile::createEmpty (file);
         }
 
         startThread (juce::Thread::Priority::low);

@@ -1,5 +1,5 @@
-// The cache files as another process, a crash or a hostile folder leaves them: a FIFO in a file's place, and
-// temporary files of writers that never finished.
+// The cache files as another process, a crash or a hostile folder leaves them: a FIFO or a dangling link in a
+// file's place, and temporary files of writers that never finished.
 
 #include "NotificationTestSupport.h"
 
@@ -8,6 +8,7 @@
 #include "notifications/model/LocalSync.h"
 
 #include <chrono>
+#include <functional>
 #include <future>
 
 #include <fcntl.h>
@@ -136,5 +137,48 @@ TEST (CacheFile, TheWorkerAndEveryWriteClearStaleTemporaries)
     LocalFilter filter (makeConfig (temp.folder));
     filter.writeEntries ({ LocalFilter::Entry { "a", false, false, false } });
     EXPECT_FALSE (laterTemporary.exists());
-    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false).size(), 2);   // sync, filter
+    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false).size(), 3);   // sync, filter, lock
+}
+
+TEST (CacheFile, NothingIsCreatedThroughADanglingLinkInEitherFilesPlace)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (const Config&)> openAndWrite;
+    };
+
+    const Case cases[] = {
+        { "filter", [] (const Config& config)
+          {
+              LocalFilter filter (config);
+              filter.updateEntry ({ "a", false, false, true }, true);
+              EXPECT_TRUE (filter.findEntry (makeNotification ("a", "A")).dismissed);
+          } },
+        { "sync", [] (const Config& config)
+          {
+              LocalSync worker (config);
+              worker.syncNotifications ({ makeNotification ("a", "A") });
+              EXPECT_TRUE (runUntil ([&] { return worker.readSyncFile().size() == 1; }));
+          } },
+    };
+
+    for (auto& c : cases)
+    {
+        TemporaryFolder temp;
+        const auto elsewhere = temp.folder.getChildFile ("elsewhere");
+        ASSERT_TRUE (elsewhere.createDirectory());
+        const auto target = elsewhere.getChildFile (c.name);
+        const auto link = temp.folder.getChildFile ("data").getChildFile (c.name);
+        ASSERT_TRUE (link.getParentDirectory().createDirectory());
+        ASSERT_EQ (::symlink (path (target), path (link)), 0);
+
+        // Opening makes the missing file; the change that follows replaces the link with a file of its own.
+        c.openAndWrite (makeConfig (link.getParentDirectory()));
+        EXPECT_FALSE (target.exists()) << c.name;
+
+        struct stat info;
+        ASSERT_EQ (::lstat (path (link), &info), 0);
+        EXPECT_TRUE (S_ISREG (info.st_mode)) << c.name;
+    }
 }

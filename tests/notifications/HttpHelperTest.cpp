@@ -132,6 +132,22 @@ TEST (HttpHelper, FollowsFiveRedirectsButNotSix)
     EXPECT_EQ (six.text, "Request timed out");
 }
 
+TEST (HttpHelper, FollowsALocationSentAsTheFirstHeaderLine)
+{
+    StandInService service;
+
+    for (auto* hops : { "1", "5" })
+    {
+        const auto delivery = fetch (service, overrides ({ "redirects", hops, "location-first", "1" }));
+        EXPECT_TRUE (delivery.ok) << hops;
+        EXPECT_TRUE (delivery.text.contains ("welcome-1")) << hops;
+    }
+
+    const auto seen = service.requests();
+    ASSERT_FALSE (seen.isEmpty());
+    EXPECT_EQ (seen.getLast()["path"].toString(), "/redirect/0");
+}
+
 TEST (HttpHelper, EveryRedirectMeetsTheAddressRule)
 {
     // Something listening where a refused redirect points: it must never see a connection.
@@ -154,6 +170,9 @@ TEST (HttpHelper, EveryRedirectMeetsTheAddressRule)
         { "/list Notifications", "302", false },
         { "/listNotifications", "302", true },
         { "listNotifications", "303", true },
+        { "?page=2", "302", true },
+        { "../../listNotifications?page=2#top", "301", true },
+        { "./listNotifications#top", "302", true },
         { "//" + authority + "/listNotifications", "307", true },
         { "http://localhost:" + juce::String (service.port) + "/listNotifications", "308", true },
     };

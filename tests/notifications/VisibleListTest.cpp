@@ -4,6 +4,7 @@
 #include "NotificationTestSupport.h"
 
 #include "notifications/model/CacheFile.h"
+#include "notifications/model/FolderLock.h"
 #include "notifications/model/NotificationManager.h"
 
 #include <memory>
@@ -277,7 +278,7 @@ TEST (VisibleList, KeepsTheNewestNotificationsInTheirOrder)
 
 TEST (VisibleList, AFlagChangeWaitsForAnotherProcessAndKeepsWhatItWrote)
 {
-    // Another process (flock(1) here) holds the cache folder's lock and writes its own flags meanwhile.
+    // Another process (flock(1) here) holds the cache folder's lock file and writes its own flags meanwhile.
     TemporaryFolder temp;
     LocalFilter filter (makeConfig (temp.folder));
     const auto held = temp.folder.getChildFile ("held");
@@ -286,7 +287,8 @@ TEST (VisibleList, AFlagChangeWaitsForAnotherProcessAndKeepsWhatItWrote)
                         " && mv filter.part filter";
 
     juce::ChildProcess other;
-    ASSERT_TRUE (other.start (juce::StringArray { "flock", temp.folder.getFullPathName(), "-c", script }, 0));
+    const auto lockFile = temp.folder.getChildFile (FolderLock::lockFileName).getFullPathName();
+    ASSERT_TRUE (other.start (juce::StringArray { "flock", lockFile, "-c", script }, 0));
     ASSERT_TRUE (runUntil ([&] { return held.exists() || ! other.isRunning(); }, 20000));
     ASSERT_TRUE (held.exists());
 

@@ -4,8 +4,10 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ConfigTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CacheRecordsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CacheFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FolderLockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServiceAnswerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HttpHelperTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UriReferenceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LocalSyncTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NotificationManagerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VisibleListTest.cpp)
