@@ -82,6 +82,7 @@ private:
     void postWindowHandlerInitialisation();
     void startDeferredWorkOnHostThread();
     void initialiseWindowHandler();
+    bool isInLv2Host() const;
     void grabFocusWhenShowing();
     void layoutOverlays();
 
