@@ -161,8 +161,9 @@ void ZelkAudioProcessorEditor::parentHierarchyChanged()
     // The host attaching the editor puts its window on the desktop, which reaches here on the host's thread.
     startDeferredWorkOnHostThread();
 
-    // JUCE's LV2 wrapper takes the editor in and at once sizes the host's window to it, and the host keeps that
-    // size whatever the editor asks for later: the editor takes its remembered size now, before the host sees it.
+    // JUCE's LV2 wrapper takes the editor in and at once sizes the host's window to it. A host need not follow a
+    // later change (jalv keeps a larger window and hands its size back to the editor), so the editor takes its
+    // remembered size now, before the host sees it.
     if (isInLv2Host() && getParentComponent() != nullptr && windowHandler == nullptr && ! awaitingHostThread.load())
         initialiseWindowHandler();
 }
