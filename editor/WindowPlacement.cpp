@@ -112,19 +112,27 @@ juce::BorderSize<int> WindowPlacement::decorationsAround (juce::Component& edito
     return frame.has_value() ? around.addedTo (*frame) : around;
 }
 
+bool WindowPlacement::isWindowOfOurOwn (juce::Component* window, juce::Component& editor)
+{
+    // An editor that is its own top level sits in a host's window (or in a test). A wrapper may also hold the
+    // editor in a component of its own that it puts inside the host's window: that top level is on the desktop
+    // too, but as a child of the host's native window, without the task bar entry that every window standing on
+    // the desktop for itself (the Standalone's) has.
+    if (window == nullptr || window == &editor || ! window->isOnDesktop())
+        return false;
+
+    const auto* peer = window->getPeer();
+    return peer != nullptr && (peer->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar) != 0;
+}
+
 WindowPlacement::Outcome WindowPlacement::place (juce::Component& editor, bool withinScreen)
 {
     auto* window = editor.getTopLevelComponent();
 
-    // An editor that is its own top level sits in a host's window (or in a test); only a window of our own
-    // process, the Standalone's, is placed here.
-    if (window == nullptr || window == &editor || ! window->isOnDesktop())
+    if (! isWindowOfOurOwn (window, editor) || frames == nullptr)
         return Outcome::notOurWindow;
 
     auto* peer = window->getPeer();
-
-    if (peer == nullptr || frames == nullptr)
-        return Outcome::notOurWindow;
 
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     auto placement = frames->find (peer->getNativeHandle());

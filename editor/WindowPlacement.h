@@ -14,7 +14,8 @@ namespace ZelkAudio
     size, and on the screen when a remembered size opens it. The toolkit names its window's own position in every
     resize request, and a window manager that it has not told about its frame puts the frame there, so each resize
     would move the window down by the title bar. Asking for the frame's position instead leaves the window in
-    place. A host's window, into which a plug-in editor is embedded, is the host's to place and is left alone. */
+    place. A host's window, into which a plug-in editor is embedded (directly or inside a wrapper's component), is
+    the host's to place and is left alone. */
 class WindowPlacement : private juce::Timer
 {
 public:
@@ -41,6 +42,11 @@ public:
     static juce::Point<int> toolkitPositionFor (const WindowFrames::Placement& placement,
                                                 juce::Rectangle<int> usableArea,
                                                 juce::Point<int> toolkitFrame);
+
+    /** True when window, the editor's top-level component, is a window of this process standing on the desktop
+        (the Standalone's), the only kind that is ever placed or moved; false for any component a plug-in wrapper
+        embeds in a host's window. */
+    static bool isWindowOfOurOwn (juce::Component* window, juce::Component& editor);
 
 private:
     enum class Outcome { notOurWindow, placed, notManagedYet };

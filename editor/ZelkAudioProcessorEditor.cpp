@@ -1,5 +1,6 @@
 #include "editor/ZelkAudioProcessorEditor.h"
 
+#include "editor/HostWindowFit.h"
 #include "editor/WindowSizeManager.h"
 #include "engine/ZelkAudioProcessor.h"
 #include "engine/bridge/GenWrapper.h"
@@ -79,6 +80,16 @@ ZelkAudioProcessorEditor::ZelkAudioProcessorEditor (ZelkAudioProcessor& processo
         windowSizeButton = std::move (button);
     }
 
+    // JUCE's LV2 wrapper describes the editor to hosts from one built this way, before any deferred work: an editor
+    // that is not resizable then is declared one the host may not resize, and the host keeps its first size.
+    // The same wrapper then gives the editor the size of the host's window through the editor's constrainer, which
+    // would keep the aspect ratio by reaching past that window.
+    if (isInLv2Host())
+    {
+        setResizable (true, true);
+        setPositioner (new ZelkAudio::HostWindowFit (*this));
+    }
+
     // The focus taken on opening is the editor's own, not its first focusable child's (a preset arrow would take
     // Return), so keys it does not use go on to the host.
     setWantsKeyboardFocus (true);
@@ -140,7 +151,8 @@ void ZelkAudioProcessorEditor::postWindowHandlerInitialisation()
     juce::MessageManager::callAsync ([weakThis]
     {
         if (auto* editor = weakThis.get())
-            editor->initialiseWindowHandler();
+            if (editor->windowHandler == nullptr)
+                editor->initialiseWindowHandler();
     });
 }
 
@@ -148,6 +160,17 @@ void ZelkAudioProcessorEditor::parentHierarchyChanged()
 {
     // The host attaching the editor puts its window on the desktop, which reaches here on the host's thread.
     startDeferredWorkOnHostThread();
+
+    // JUCE's LV2 wrapper takes the editor in and at once sizes the host's window to it. A host need not follow a
+    // later change (jalv keeps a larger window and hands its size back to the editor), so the editor takes its
+    // remembered size now, before the host sees it.
+    if (isInLv2Host() && getParentComponent() != nullptr && windowHandler == nullptr && ! awaitingHostThread.load())
+        initialiseWindowHandler();
+}
+
+bool ZelkAudioProcessorEditor::isInLv2Host() const
+{
+    return audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_LV2;
 }
 
 void ZelkAudioProcessorEditor::startDeferredWorkOnHostThread()

@@ -32,7 +32,8 @@ public:
     /** Subclasses call this first in their own resized. */
     void resized() override;
     /** Subclasses that override this call the base's: the editor's deferred work starts here when it was built
-        before the host drove the message queue (the host's attachment changes the hierarchy). */
+        before the host drove the message queue (the host's attachment changes the hierarchy), and under JUCE's LV2
+        wrapper the window handler is made here, as the wrapper takes the editor in. */
     void parentHierarchyChanged() override;
     /** The index of the host parameter whose display name equals the component's name. */
     int getControlParameterIndex (juce::Component& component) override;
@@ -82,6 +83,7 @@ private:
     void postWindowHandlerInitialisation();
     void startDeferredWorkOnHostThread();
     void initialiseWindowHandler();
+    bool isInLv2Host() const;
     void grabFocusWhenShowing();
     void layoutOverlays();
 

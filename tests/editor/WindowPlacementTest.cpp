@@ -64,7 +64,8 @@ namespace
         void showWindowAt (int x, int y)
         {
             window.setBounds (x, y, 400, 300);
-            window.addToDesktop (0);
+            // As the Standalone's window stands on the desktop: a window of its own, with a task bar entry.
+            window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
             window.setVisible (true);
             dispatchFor (50);
         }
@@ -92,15 +93,53 @@ TEST_F (WindowPlacementFixture, BeforeAResizeTheWindowIsMovedToWhereItsFrameStan
 TEST_F (WindowPlacementFixture, WindowsOfOthersAndUnmanagedWindowsStayWhereTheyAre)
 {
     showWindowAt (200, 150);
+    const auto usable = usableArea();
 
-    // An editor that is its own top level is embedded in a host's window: its frame is none of our business.
-    juce::Component embeddedEditor;
-    embeddedEditor.setBounds (500, 150, 200, 100);
-    embeddedEditor.addToDesktop (0);
-    WindowPlacement embedded (std::make_unique<FakeWindowFrames> (framedByTwm, &questions));
-    embedded.holdPosition (embeddedEditor);
-    EXPECT_EQ (questions, 0);
-    EXPECT_EQ (embeddedEditor.getScreenPosition(), juce::Point<int> (500, 150));
+    // Editors in a host's window, each reaching past the screen, where a window of our own would be brought back,
+    // and each said to have a frame: the editor put there as it is, and the editor inside a wrapper's component
+    // that was put there (as JUCE's LV2 wrapper does), even when the wrapper's component sits well inside.
+    struct Case
+    {
+        const char* what;
+        bool wrapped;
+        juce::Rectangle<int> bounds;
+    };
+
+    const Case cases[] = {
+        { "the editor is its own top level", false, { usable.getRight() - 100, usable.getY() + 5, 200, 100 } },
+        { "a wrapper holds the editor, past the screen", true, { usable.getRight() - 100, usable.getY() + 5, 200, 100 } },
+        { "a wrapper holds the editor, inside the screen", true, { usable.getX() + 320, usable.getY() + 200, 200, 100 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::Component wrapper, wrappedEditor;
+        auto& topLevel = c.wrapped ? wrapper : wrappedEditor;
+
+        if (c.wrapped)
+        {
+            wrapper.addAndMakeVisible (wrappedEditor);
+            wrappedEditor.setBounds (c.bounds.withZeroOrigin());
+        }
+
+        topLevel.setBounds (c.bounds);
+        topLevel.addToDesktop (0);
+        topLevel.setVisible (true);
+        dispatchFor (50);
+
+        int asked = 0;
+        WindowPlacement embedded (std::make_unique<FakeWindowFrames> (framedByTwm, &asked));
+        embedded.holdPosition (wrappedEditor);
+        embedded.keepOnScreen (wrappedEditor);
+        // Long enough for several of the checks that follow a window of our own until its frame is known.
+        dispatchFor (300);
+
+        EXPECT_EQ (asked, 0) << c.what;
+        EXPECT_EQ (topLevel.getScreenPosition(), c.bounds.getPosition()) << c.what;
+
+        if (c.wrapped)
+            EXPECT_EQ (wrappedEditor.getBounds(), c.bounds.withZeroOrigin()) << c.what;
+    }
 
     WindowPlacement unmanaged (std::make_unique<FakeWindowFrames> ([] (auto) { return std::nullopt; }, &questions));
     unmanaged.holdPosition (editor);

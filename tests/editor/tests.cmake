@@ -46,3 +46,12 @@ if(TARGET HushSwayMachine_VST3 AND NOT HUSH_SANITIZE)
         DISCOVERY_MODE PRE_TEST
         PROPERTIES TIMEOUT 120)
 endif()
+
+# The built LV2 editor in jalv, an LV2 host from Debian, under a window manager on a display of its own: the trial
+# script of tools/host-trials, once through its cases. It skips (77) when the host or the window tools are missing.
+if(TARGET HushSwayMachine_LV2 AND NOT HUSH_SANITIZE)
+    get_target_property(hush_lv2_bundle HushSwayMachine_LV2 LIBRARY_OUTPUT_DIRECTORY)
+    add_test(NAME HostTrials.Lv2EditorInJalv
+             COMMAND bash "${CMAKE_SOURCE_DIR}/tools/host-trials/jalv-lv2-editor.sh" "${hush_lv2_bundle}")
+    set_tests_properties(HostTrials.Lv2EditorInJalv PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 ENVIRONMENT RUNS=1)
+endif()

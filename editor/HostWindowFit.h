@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace ZelkAudio
+{
+
+/** Keeps an editor that a wrapper sizes to the host's window inside that window. JUCE's LV2 wrapper hands the editor
+    the size of the host's window through the editor's constrainer, which keeps the aspect ratio by widening or
+    heightening the editor past the window; this takes the largest size of the same aspect that fits instead. A drag
+    of the editor's own resize corner keeps what the constrainer made of it, so that it can still grow the window. */
+class HostWindowFit : public juce::Component::Positioner
+{
+public:
+    explicit HostWindowFit (juce::AudioProcessorEditor& editor);
+
+    /** Applies the constrained bounds, shrunk to fit inside the parent and moved into it, unless the resize corner
+        is being dragged. */
+    void applyNewBounds (const juce::Rectangle<int>& newBounds) override;
+
+    /** bounds, or, when it reaches past room, the largest size of its aspect inside room, but never below minimum.
+        An empty room takes anything. */
+    static juce::Rectangle<int> fitted (juce::Rectangle<int> bounds, juce::Point<int> room, juce::Point<int> minimum);
+
+private:
+    bool isResizeCornerDragged() const;
+
+    juce::AudioProcessorEditor& editor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostWindowFit)
+};
+
+} // namespace ZelkAudio
