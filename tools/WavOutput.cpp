@@ -163,7 +163,8 @@ namespace hush::render
 
         if (differed)
         {
-            error = "the WAV header changed after it was sent";
+            // JUCE's writer rewrites the header after a failed write, so a full disk shows as a changed header.
+            error = output.getFailure().isNotEmpty() ? output.getFailure() : juce::String ("the WAV header changed after it was sent");
             return false;
         }
 

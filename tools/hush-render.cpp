@@ -294,6 +294,12 @@ namespace
             return 0;
         }
 
+        // Renamed into place one after the other, the state would replace the audio and report success.
+        if (! options.listParameters && options.stateOut != juce::File()
+            && CheckedFileWriter::wouldReplaceSameFile (options.output, options.stateOut))
+            throw UsageError { "the output '" + options.output.getFullPathName() + "' and the state '"
+                               + options.stateOut.getFullPathName() + "' name the same file; give each a file of its own" };
+
         // A bad input is refused before the plug-in is even made, so that refusing costs next to nothing.
         Input in;
         in.rate = options.sampleRate.value_or (48000);

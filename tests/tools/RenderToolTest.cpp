@@ -83,6 +83,13 @@ TEST_F (RenderFixture, BadArgumentsFailWithOneLineAndLeaveNoFile)
         { "--block", "64k" },
         { "--sample-rate", "44100.5" },
         { "--bpm", "12O" },
+        // A second point or sign in a number that may have decimals.
+        { "--seconds", "0.2.5" },
+        { "--seconds", "..5" },
+        { "--seconds", "." },
+        { "--bpm", "120.5.1" },
+        { "--bpm", "-+120" },
+        { "--set", "volume=-1.5.2" },
         { "--state-in", file ("missing.state").getFullPathName() },
         { "--preset", file ("missing.preset").getFullPathName() },
         { "--preset", notWav.getFullPathName() },
@@ -101,6 +108,19 @@ TEST_F (RenderFixture, BadArgumentsFailWithOneLineAndLeaveNoFile)
         EXPECT_TRUE (result.output.startsWith ("hush-render: ")) << result.output;
         EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 1) << result.output;
         EXPECT_FALSE (out.exists());
+    }
+}
+
+TEST_F (RenderFixture, DecimalsWrittenInFullAreTakenAsWritten)
+{
+    for (const char* seconds : { "0.05", ".05", "+0.050", "0000.05" })
+    {
+        SCOPED_TRACE (seconds);
+        const auto out = file ("out.wav");
+        const auto result = runRender ({ "--seconds", seconds, "--out", out.getFullPathName() });
+
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_EQ (readWav (out)->lengthInSamples, 2400);
     }
 }
 
@@ -286,6 +306,22 @@ TEST_F (RenderFixture, AFullDiskKeepsThePreviousFileAndFails)
                                       "--seconds", "0.2", "--out", out.getFullPathName() });
     EXPECT_EQ (result.exitCode, 0) << result.output;
     EXPECT_EQ (out.getSize(), fullSize);
+
+    // A device that is always full, written straight through, says the same as a full disk.
+    if (juce::File ("/dev/full").exists())
+    {
+        for (const auto& args : { juce::StringArray { "--out", "/dev/full" },
+                                  juce::StringArray { "--out", file ("beside.wav").getFullPathName(), "--state-out", "/dev/full" } })
+        {
+            SCOPED_TRACE (args.joinIntoString (" "));
+            auto command = args;
+            command.addArray ({ "--seconds", "0.2" });
+            const auto full = runRender (command);
+            EXPECT_TRUE (isOneErrorLine (full)) << full.output;
+            EXPECT_TRUE (full.output.trim().endsWith ("'/dev/full': No space left on device")) << full.output;
+            EXPECT_FALSE (file ("beside.wav").exists());
+        }
+    }
 }
 
 TEST_F (RenderFixture, TheOutputKeepsTheInputsFormatAndReportsClipping)
