@@ -248,7 +248,7 @@ namespace
 
         in.rate = wav.sampleRate;
         // The writer's 32-bit WAV is floating point, which also keeps a hot render above full scale unclipped.
-        in.bitsPerSample = wav.isFloat || wav.bitsPerSample > 24 ? 32 : wav.bitsPerSample;
+        in.bitsPerSample = wav.isFloat && wav.bitsPerSample == 64 ? 64 : wav.isFloat || wav.bitsPerSample > 24 ? 32 : wav.bitsPerSample;
         in.audio.setSize (wav.channels, (int) wav.framesRead);
 
         for (int ch = 0; ch < wav.channels; ++ch)
@@ -276,7 +276,7 @@ namespace
 
         const auto peakDb = juce::String (juce::Decibels::gainToDecibels (peak), 1);
 
-        if (bitsPerSample == 32)
+        if (bitsPerSample >= 32)
             std::cerr << "hush-render: note: " << over << " samples above full scale (peak +" << peakDb
                       << " dBFS), kept in the floating-point file\n";
         else
