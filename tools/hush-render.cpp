@@ -247,8 +247,9 @@ namespace
                     << juce::String (wav.framesPromised) << " its header promises";
 
         in.rate = wav.sampleRate;
-        // The writer's 32-bit WAV is floating point, which also keeps a hot render above full scale unclipped.
-        in.bitsPerSample = wav.isFloat && wav.bitsPerSample == 64 ? 64 : wav.isFloat || wav.bitsPerSample > 24 ? 32 : wav.bitsPerSample;
+        // Floating point keeps its width. The writer's only 32-bit form is floating point, which also keeps a hot
+        // render above full scale unclipped.
+        in.bitsPerSample = wav.isFloat || wav.bitsPerSample <= 24 ? wav.bitsPerSample : 32;
         in.audio.setSize (wav.channels, (int) wav.framesRead);
 
         for (int ch = 0; ch < wav.channels; ++ch)
