@@ -2,11 +2,18 @@
 
 #include "InterruptCleanup.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace hush::render
@@ -49,6 +56,84 @@ namespace hush::render
         bool isReadOnly (const std::string& path, const struct stat& info)
         {
             return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || (::geteuid() != 0 && ::access (path.c_str(), W_OK) != 0);
+        }
+
+        // A temporary is named "." + the target's name + ".hush-render-" + 8 hex digits + ".part": hidden, so a
+        // crash leaves no clutter in a listing, and marked so that what a crash left can be told from anything else.
+        constexpr std::string_view temporaryMark = ".hush-render-", temporaryEnd = ".part";
+        constexpr size_t temporaryDigits = 8;
+
+        std::string temporaryNameFor (const std::string& name)
+        {
+            char digits[temporaryDigits + 1];
+            std::snprintf (digits, sizeof (digits), "%08x", (unsigned int) juce::Random::getSystemRandom().nextInt());
+            return "." + name + std::string (temporaryMark) + digits + std::string (temporaryEnd);
+        }
+
+        bool isTemporaryName (std::string_view name)
+        {
+            const auto suffix = temporaryMark.size() + temporaryDigits + temporaryEnd.size();
+
+            if (name.size() < 2 + suffix || name.front() != '.' || name.substr (name.size() - temporaryEnd.size()) != temporaryEnd)
+                return false;
+
+            const auto digits = name.substr (name.size() - temporaryEnd.size() - temporaryDigits, temporaryDigits);
+
+            return std::all_of (digits.begin(), digits.end(), [] (char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })
+                   && name.substr (name.size() - suffix, temporaryMark.size()) == temporaryMark;
+        }
+
+        // A run ended by SIGKILL or a power cut cannot remove its temporary. Removed here is only a regular file of
+        // this user's with such a name and no other name, untouched for a day: no run still writes it.
+        void removeStaleTemporaries (const std::string& folder)
+        {
+            const int folderFd = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+            if (folderFd < 0)
+                return;
+
+            DIR* listing = ::fdopendir (folderFd);
+
+            if (listing == nullptr)
+            {
+                ::close (folderFd);
+                return;
+            }
+
+            const auto dayAgo = std::time (nullptr) - 24 * 60 * 60;
+
+            while (const auto* entry = ::readdir (listing))
+            {
+                struct stat info {};
+
+                if (isTemporaryName (entry->d_name) && ::fstatat (folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISREG (info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid() && info.st_mtime < dayAgo)
+                    ::unlinkat (folderFd, entry->d_name, 0);
+            }
+
+            ::closedir (listing);
+        }
+
+        // What a writer for the target would replace: an existing regular file by its device and inode, a file
+        // still to be made by its folder and name; nothing for what is written straight through or refused.
+        std::optional<std::tuple<dev_t, ino_t, std::string>> replacedFile (const juce::File& target)
+        {
+            auto path = target.getFullPathName().toStdString();
+            struct stat info {};
+
+            if (::stat (path.c_str(), &info) == 0)
+                return S_ISREG (info.st_mode) ? std::make_optional (std::make_tuple (info.st_dev, info.st_ino, std::string()))
+                                              : std::nullopt;
+
+            if (juce::String error; ! followLinks (path, error))
+                return std::nullopt;
+
+            const auto slash = path.rfind ('/');
+
+            if (slash == std::string::npos || ::stat (path.substr (0, slash + 1).c_str(), &info) != 0)
+                return std::nullopt;
+
+            return std::make_tuple (info.st_dev, info.st_ino, path.substr (slash + 1));
         }
 
         const char* describeNonFile (mode_t mode)
@@ -116,20 +201,21 @@ namespace hush::render
         if (! followLinks (path, error))
             return nullptr;
 
-        // Beside the file replaced, so that the rename stays on one file system; hidden, so a crash leaves no
-        // clutter in a listing.
+        // Beside the file replaced, so that the rename stays on one file system.
         const auto slash = path.rfind ('/');
         const auto folder = path.substr (0, slash + 1), name = path.substr (slash + 1);
 
         for (int attempt = 0;; ++attempt)
         {
-            const auto temporary = folder + "." + name + "."
-                                   + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).toStdString() + ".part";
+            const auto temporary = folder + temporaryNameFor (name);
             const auto slot = InterruptCleanup::add (temporary);
             const int fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
             if (fd >= 0)
+            {
+                removeStaleTemporaries (folder);
                 return std::unique_ptr<CheckedFileWriter> (new CheckedFileWriter (target, path, temporary, fd, slot));
+            }
 
             const auto reason = errno;
             InterruptCleanup::remove (slot);
@@ -140,6 +226,12 @@ namespace hush::render
                 return nullptr;
             }
         }
+    }
+
+    bool CheckedFileWriter::wouldReplaceSameFile (const juce::File& first, const juce::File& second)
+    {
+        const auto replaced = replacedFile (first);
+        return replaced.has_value() && replaced == replacedFile (second);
     }
 
     CheckedFileWriter::CheckedFileWriter (const juce::File& t, std::string replaced, std::string temporary, int descriptor, int slot)

@@ -13,12 +13,19 @@ namespace hush::render
         character device (/dev/stdout, /dev/null) is written straight through instead; a read-only file and
         anything else that is not a regular file (a folder, a socket, a block device) is refused. Creating one
         opens the output at once, so a target that cannot be written is found before any work is done, with the
-        reason. An unfinished file is removed, also when the process is interrupted (see InterruptCleanup). */
+        reason. An unfinished file is removed, also when a signal ends the process (see InterruptCleanup); what a
+        harder end (a power cut, SIGKILL) leaves is removed by a later writer into the same folder once it is a
+        day old. */
     class CheckedFileWriter
     {
     public:
         /** nullptr with the reason in error when the target cannot be written. */
         static std::unique_ptr<CheckedFileWriter> create (const juce::File& target, juce::String& error);
+
+        /** True when writers for both targets would replace one and the same file: the same path once links are
+            followed, or two names of one file. A pipe or a device is written straight through, never replaced, so
+            two writers may share one. */
+        static bool wouldReplaceSameFile (const juce::File& first, const juce::File& second);
         ~CheckedFileWriter();
 
         /** A stream onto the new file; it can be handed to an owner (such as an audio format writer) that deletes
@@ -35,6 +42,9 @@ namespace hush::render
         bool commit (juce::String& error);
 
         const juce::File& getTarget() const noexcept { return target; }
+
+        /** Why a write failed so far, or empty. */
+        const juce::String& getFailure() const noexcept { return failure; }
 
     private:
         class Stream;

@@ -10,7 +10,20 @@ namespace hush::render::InterruptCleanup
 {
     namespace
     {
-        constexpr int handledSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGPIPE };
+        // Every signal whose default action ends the process (SIGKILL cannot be caught), the real-time ones too.
+        constexpr int endingSignals[] = {
+            SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,
+            SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+           #ifdef SIGSTKFLT
+            SIGSTKFLT,
+           #endif
+           #ifdef SIGIO
+            SIGIO,
+           #endif
+           #ifdef SIGPWR
+            SIGPWR,
+           #endif
+        };
 
         // The audio output and the state output, with room to spare.
         constexpr int maximumPaths = 4;
@@ -35,23 +48,27 @@ namespace hush::render::InterruptCleanup
 
     void install()
     {
-        for (const auto signal : handledSignals)
+        struct sigaction action {};
+        action.sa_handler = removeAndReraise;
+        action.sa_flags = SA_RESETHAND;
+        sigfillset (&action.sa_mask);
+
+        // Only a signal at its default action: one ignored stays ignored, and one that something else already
+        // handles (a sanitizer's report of a crash) keeps its handler.
+        const auto take = [&] (int signal)
         {
             struct sigaction previous {};
 
-            if (::sigaction (signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-                continue;
+            if (::sigaction (signal, nullptr, &previous) == 0 && (previous.sa_flags & SA_SIGINFO) == 0
+                && previous.sa_handler == SIG_DFL)
+                ::sigaction (signal, &action, nullptr);
+        };
 
-            struct sigaction action {};
-            action.sa_handler = removeAndReraise;
-            action.sa_flags = SA_RESETHAND;
-            sigemptyset (&action.sa_mask);
+        for (const auto signal : endingSignals)
+            take (signal);
 
-            for (const auto other : handledSignals)
-                sigaddset (&action.sa_mask, other);
-
-            ::sigaction (signal, &action, nullptr);
-        }
+        for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+            take (signal);
     }
 
     int add (const std::string& path)

@@ -4,11 +4,12 @@
 
 namespace hush::render
 {
-    /** Removes unfinished files when the process is interrupted (SIGINT, SIGTERM, SIGHUP, or SIGPIPE from a reader
-        that went away), then lets the signal end the process as it would have, so a caller sees the usual status.
-        The handler does nothing but unlink paths copied into fixed buffers beforehand and raise the signal again,
-        both safe inside a signal handler, on whichever thread it runs. A signal the process was started with
-        ignored (nohup, a background job) stays ignored. */
+    /** Removes unfinished files when a signal ends the process (any whose default action ends it: an interruption,
+        a reader that went away, a CPU-time limit, a crash), then lets the signal end the process as it would have,
+        so a caller sees the usual status. The handler does nothing but unlink paths copied into fixed buffers
+        beforehand and raise the signal again, both safe inside a signal handler, on whichever thread it runs. A
+        signal the process was started with ignored (nohup, a background job) stays ignored, and one that already
+        has a handler keeps it. */
     namespace InterruptCleanup
     {
         /** Installs the handlers; call once, before any file is registered. */

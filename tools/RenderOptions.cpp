@@ -6,8 +6,9 @@ namespace hush::render
         "usage: hush-render [--in FILE.wav] [--out FILE.wav] [--set id=value]... [--preset FILE]\n"
         "                   [--state-in FILE] [--state-out FILE] [--bpm N] [--playing] [--sample-rate HZ]\n"
         "                   [--block N] [--seconds S] [--list-params]\n"
-        "The output keeps the input's sample format (32-bit files are written as float); the built-in signal is\n"
-        "written as 24-bit. --list-params shows each parameter's range or the texts --set also accepts.\n";
+        "The output keeps the input's sample format (32-bit integer files are written as 32-bit float); the\n"
+        "built-in signal is written as 24-bit. --list-params shows each parameter's range or the texts --set also\n"
+        "accepts.\n";
 
     std::optional<double> parseDecimal (const juce::String& text)
     {

@@ -3,6 +3,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -106,6 +108,81 @@ namespace hush::render
             bool sent = false, rewriting = false;
         };
 
+        void putText (std::vector<char>& out, const char* fourCharacters) { out.insert (out.end(), fourCharacters, fourCharacters + 4); }
+
+        template <typename Integer>
+        void putLittleEndian (std::vector<char>& out, Integer value)
+        {
+            for (size_t i = 0; i < sizeof (Integer); ++i)
+                out.push_back ((char) ((std::uint64_t) value >> (8 * i)));
+        }
+
+        // JUCE's WAV writer stops at 32 bits, so 64-bit floating point is written here. The whole render is at
+        // hand, so the header, sizes included, is known before the first byte goes out: a pipe takes it as a
+        // file does. Beyond 4 GB it is an RF64 file, whose sizes stand in its "ds64" chunk.
+        void writeDoubleWav (juce::OutputStream& out, const juce::AudioBuffer<float>& audio, double sampleRate)
+        {
+            const auto channels = (std::uint32_t) audio.getNumChannels();
+            const auto frames = (std::uint64_t) audio.getNumSamples();
+            const auto dataBytes = frames * channels * 8;
+            constexpr std::uint64_t formatChunk = 8 + 18, factChunk = 8 + 4, ds64Chunk = 8 + 28, dataHeader = 8;
+            const bool large = 4 + formatChunk + factChunk + dataHeader + dataBytes > 0xffffffffu;
+            const auto riffBytes = 4 + (large ? ds64Chunk : 0) + formatChunk + factChunk + dataHeader + dataBytes;
+            const auto clip32 = [large] (std::uint64_t size) { return large ? 0xffffffffu : (std::uint32_t) size; };
+
+            std::vector<char> header;
+            putText (header, large ? "RF64" : "RIFF");
+            putLittleEndian (header, clip32 (riffBytes));
+            putText (header, "WAVE");
+
+            if (large)
+            {
+                putText (header, "ds64");
+                putLittleEndian (header, (std::uint32_t) 28);
+                putLittleEndian (header, riffBytes);
+                putLittleEndian (header, dataBytes);
+                putLittleEndian (header, frames);
+                putLittleEndian (header, (std::uint32_t) 0);   // no table of other chunks' sizes
+            }
+
+            putText (header, "fmt ");
+            putLittleEndian (header, (std::uint32_t) 18);
+            putLittleEndian (header, (std::uint16_t) 3);       // IEEE floating point
+            putLittleEndian (header, (std::uint16_t) channels);
+            putLittleEndian (header, (std::uint32_t) std::lround (sampleRate));
+            putLittleEndian (header, (std::uint32_t) std::lround (sampleRate) * channels * 8);
+            putLittleEndian (header, (std::uint16_t) (channels * 8));
+            putLittleEndian (header, (std::uint16_t) 64);
+            putLittleEndian (header, (std::uint16_t) 0);
+            putText (header, "fact");
+            putLittleEndian (header, (std::uint32_t) 4);
+            putLittleEndian (header, clip32 (frames));
+            putText (header, "data");
+            putLittleEndian (header, clip32 (dataBytes));
+
+            if (! out.write (header.data(), header.size()))
+                return;
+
+            std::vector<char> block;
+
+            for (int start = 0; start < audio.getNumSamples(); start += 4096)
+            {
+                block.clear();
+
+                for (int i = start; i < std::min (start + 4096, audio.getNumSamples()); ++i)
+                    for (int ch = 0; ch < (int) channels; ++ch)
+                    {
+                        const auto sample = (double) audio.getSample (ch, i);
+                        std::uint64_t bits;
+                        std::memcpy (&bits, &sample, sizeof (bits));
+                        putLittleEndian (block, bits);
+                    }
+
+                if (! out.write (block.data(), block.size()))
+                    return;
+            }
+        }
+
         // Writes the audio through a JUCE WAV writer, which owns the stream from then on; false when there is no
         // writer for the format. headerSize is where the samples begin.
         bool writeWith (std::unique_ptr<juce::OutputStream> stream, const juce::AudioBuffer<float>& audio, double sampleRate,
@@ -130,6 +207,13 @@ namespace hush::render
     bool writeWav (CheckedFileWriter& output, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample,
                    juce::String& error)
     {
+        // A failed write is noted by the checked file until finish.
+        if (bitsPerSample == 64)
+        {
+            writeDoubleWav (*output.createStream(), audio, sampleRate);
+            return true;
+        }
+
         juce::int64 headerSize = 0;
 
         if (! output.writesStraightThrough())
@@ -163,7 +247,8 @@ namespace hush::render
 
         if (differed)
         {
-            error = "the WAV header changed after it was sent";
+            // JUCE's writer rewrites the header after a failed write, so a full disk shows as a changed header.
+            error = output.getFailure().isNotEmpty() ? output.getFailure() : juce::String ("the WAV header changed after it was sent");
             return false;
         }
 

@@ -250,8 +250,9 @@ namespace
                     << juce::String (wav.framesPromised) << " its header promises";
 
         in.rate = wav.sampleRate;
-        // The writer's 32-bit WAV is floating point, which also keeps a hot render above full scale unclipped.
-        in.bitsPerSample = wav.isFloat || wav.bitsPerSample > 24 ? 32 : wav.bitsPerSample;
+        // Floating point keeps its width. The writer's only 32-bit form is floating point, which also keeps a hot
+        // render above full scale unclipped.
+        in.bitsPerSample = wav.isFloat || wav.bitsPerSample <= 24 ? wav.bitsPerSample : 32;
         in.audio.setSize (wav.channels, (int) wav.framesRead);
 
         for (int ch = 0; ch < wav.channels; ++ch)
@@ -279,7 +280,7 @@ namespace
 
         const auto peakDb = juce::String (juce::Decibels::gainToDecibels (peak), 1);
 
-        if (bitsPerSample == 32)
+        if (bitsPerSample >= 32)
             std::cerr << "hush-render: note: " << over << " samples above full scale (peak +" << peakDb
                       << " dBFS), kept in the floating-point file\n";
         else
@@ -296,6 +297,12 @@ namespace
             std::cout << usage;
             return 0;
         }
+
+        // Renamed into place one after the other, the state would replace the audio and report success.
+        if (! options.listParameters && options.stateOut != juce::File()
+            && CheckedFileWriter::wouldReplaceSameFile (options.output, options.stateOut))
+            throw UsageError { "the output '" + options.output.getFullPathName() + "' and the state '"
+                               + options.stateOut.getFullPathName() + "' name the same file; give each a file of its own" };
 
         // A bad input is refused before the plug-in is even made, so that refusing costs next to nothing.
         Input in;

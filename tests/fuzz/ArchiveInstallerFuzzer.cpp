@@ -31,6 +31,17 @@ namespace
         return *folder;
     }
 
+    // The installer writes each file first as "." + its name + ".installing-" + up to 16 hex digits, beside it.
+    bool isInstallerTemporaryName (const std::string& name)
+    {
+        const std::string mark = ".installing-";
+        const auto at = name.rfind (mark);
+        const auto digits = at == std::string::npos ? std::string() : name.substr (at + mark.size());
+
+        return name.size() > 1 && name.front() == '.' && at > 1 && ! digits.empty() && digits.size() <= 16
+               && digits.find_first_not_of ("0123456789abcdef") == std::string::npos;
+    }
+
     // The last part of every entry name: an archive may itself name a file like one of the installer's
     // temporary files, and that is no leftover.
     std::set<std::string> namesInArchive (const std::uint8_t* data, std::size_t size)
@@ -65,7 +76,8 @@ namespace
 
             const auto name = it->path().filename().string();
 
-            if (name.find (".installing-") != std::string::npos && archiveNames.count (name) == 0)
+            // A folder is never the installer's temporary, whatever the archive named it.
+            if (fs::is_regular_file (status) && isInstallerTemporaryName (name) && archiveNames.count (name) == 0)
                 fail ("a temporary file was left behind");
 
             if (fs::is_regular_file (status))

@@ -73,6 +73,12 @@ def main():
         (b"Factory Presets/Empty.hushswaymachinepreset", b"", 0o100644),
     ]))
 
+    # Folders named like the installer's temporary files: installed as any folder, and no leftover.
+    (archives / "installing-folders.zip").write_bytes(raw_zip([
+        (b"Factory Presets/.Warm.hushswaymachinepreset.installing-1f/Warm.hushswaymachinepreset", good, 0o100644),
+        (b"Factory Presets/Tape.installing-zz/Tape.hushswaymachinepreset", good, 0o100644),
+    ]))
+
 
 if __name__ == "__main__":
     main()

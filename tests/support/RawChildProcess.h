@@ -53,16 +53,13 @@ namespace hush::test
             if (! setup.workingFolder.empty())
                 posix_spawn_file_actions_addchdir_np (&actions, setup.workingFolder.c_str());
 
-            // The child starts as from a terminal: the ending signals at their defaults and none blocked, whatever
-            // the test runner inherited (a background job starts with SIGINT ignored).
+            // The child starts as from a terminal: every signal at its default and none blocked, whatever the test
+            // runner inherited (a background job starts with SIGINT ignored).
             posix_spawnattr_t attributes;
             posix_spawnattr_init (&attributes);
             sigset_t defaults, none;
-            sigemptyset (&defaults);
+            sigfillset (&defaults);
             sigemptyset (&none);
-
-            for (const int s : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
-                sigaddset (&defaults, s);
 
             posix_spawnattr_setsigdefault (&attributes, &defaults);
             posix_spawnattr_setsigmask (&attributes, &none);

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -180,18 +181,19 @@ TEST_F (RenderFixture, PipesAndDevicesAreWrittenStraightThroughWithTheSameBytesA
 
 TEST_F (RenderFixture, ReadOnlyFilesAndWhatIsNoFileAreRefusedAndKept)
 {
-    const auto readOnly = file ("read-only.wav");
+    // Neutral names, so that no reason is met by the name it quotes.
+    const auto readOnly = file ("a.wav");
     readOnly.replaceWithText ("keep me");
     ::chmod (readOnly.getFullPathName().toRawUTF8(), 0444);
 
-    const auto readOnlyState = file ("read-only.state");
+    const auto readOnlyState = file ("b.state");
     readOnlyState.replaceWithText ("keep me");
     ::chmod (readOnlyState.getFullPathName().toRawUTF8(), 0444);
 
-    const auto subfolder = file ("folder.wav");
+    const auto subfolder = file ("c.wav");
     subfolder.createDirectory();
 
-    const auto socketFile = file ("socket.wav");
+    const auto socketFile = file ("d.wav");
     const int listening = ::socket (AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
@@ -205,13 +207,28 @@ TEST_F (RenderFixture, ReadOnlyFilesAndWhatIsNoFileAreRefusedAndKept)
         const char* reason;
     };
 
-    const Case cases[] = {
-        { "--out", readOnly, "read-only" },
-        { "--state-out", readOnlyState, "read-only" },
-        { "--out", subfolder, "folder" },
-        { "--out", socketFile, "socket" },
-        { "--state-out", socketFile, "socket" },
+    std::vector<Case> cases {
+        { "--out", readOnly, "it is read-only" },
+        { "--state-out", readOnlyState, "it is read-only" },
+        { "--out", subfolder, "it is a folder" },
+        { "--out", socketFile, "it is a socket, not a file" },
+        { "--state-out", socketFile, "it is a socket, not a file" },
     };
+
+    // A block device node of our own, of a device number no driver has taken, so that a writer that took it for a
+    // device to write through would find nothing to harm. Making one needs the right to make device nodes.
+    const auto blockDevice = file ("e.wav");
+    juce::StringArray expectedNames { "a.wav", "b.state", "c.wav", "d.wav" };
+
+    if (::mknod (blockDevice.getFullPathName().toRawUTF8(), S_IFBLK | 0666, makedev (240, 99)) == 0)
+    {
+        cases.push_back ({ "--out", blockDevice, "it is a block device, not a file" });
+        expectedNames.add ("e.wav");
+    }
+    else
+    {
+        std::cerr << "no block device case: a device node cannot be made here (" << std::strerror (errno) << ")\n";
+    }
 
     for (const auto& c : cases)
     {
@@ -222,7 +239,8 @@ TEST_F (RenderFixture, ReadOnlyFilesAndWhatIsNoFileAreRefusedAndKept)
 
         const auto result = runRender (args);
         EXPECT_TRUE (isOneErrorLine (result)) << result.output;
-        EXPECT_TRUE (result.output.contains (c.reason)) << result.output;
+        const juce::String what = juce::String (c.option) == "--out" ? "output" : "state";
+        EXPECT_EQ (result.output.trim(), "hush-render: cannot write " + what + " '" + c.target.getFullPathName() + "': " + c.reason);
 
         const auto after = statusOf (c.target);
         EXPECT_EQ (after.st_ino, before.st_ino) << "replaced";
@@ -233,8 +251,66 @@ TEST_F (RenderFixture, ReadOnlyFilesAndWhatIsNoFileAreRefusedAndKept)
     ::close (listening);
     EXPECT_EQ (readOnly.loadFileAsString(), "keep me");
     EXPECT_EQ (readOnlyState.loadFileAsString(), "keep me");
-    EXPECT_EQ (namesIn (folder), juce::StringArray ({ "folder.wav", "read-only.state", "read-only.wav", "socket.wav" }))
-        << namesIn (folder).joinIntoString (" ");
+    EXPECT_EQ (namesIn (folder), expectedNames) << namesIn (folder).joinIntoString (" ");
+}
+
+TEST_F (RenderFixture, TwoOutputsNamingOneFileAreRefusedWhileRenderingInPlaceWorks)
+{
+    const auto keep = [this] (const char* name) { file (name).replaceWithText (juce::String ("old ") + name); };
+
+    keep ("both.bin");
+    keep ("a.wav");
+    ASSERT_EQ (::symlink ("a.wav", file ("la.wav").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("b.wav", file ("lb.wav").getFullPathName().toRawUTF8()), 0);   // to a file not made yet
+    keep ("c.wav");
+    ASSERT_EQ (::link (file ("c.wav").getFullPathName().toRawUTF8(), file ("hc.wav").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (".", file ("here").getFullPathName().toRawUTF8()), 0);        // a folder link
+
+    struct Case
+    {
+        const char* out;
+        const char* state;
+    };
+
+    // One name twice; a link and what it names, which exists or is still to be made; two names of one file; and
+    // one file still to be made, reached through a linked folder.
+    const Case cases[] = {
+        { "both.bin", "both.bin" },
+        { "a.wav", "la.wav" },
+        { "la.wav", "a.wav" },
+        { "b.wav", "lb.wav" },
+        { "c.wav", "hc.wav" },
+        { "here/d.wav", "d.wav" },
+    };
+
+    const auto before = namesIn (folder);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.out) + " and " + c.state);
+        const auto result = runRender ({ "--seconds", "0.1", "--out", file (c.out).getFullPathName(), "--state-out", file (c.state).getFullPathName() });
+
+        EXPECT_TRUE (isOneErrorLine (result)) << result.output;
+        EXPECT_TRUE (result.output.contains ("name the same file")) << result.output;
+        EXPECT_EQ (namesIn (folder), before) << namesIn (folder).joinIntoString (" ");
+    }
+
+    for (const char* name : { "both.bin", "a.wav", "c.wav" })
+        EXPECT_EQ (file (name).loadFileAsString(), juce::String ("old ") + name);
+
+    // One file as the input and the output, another as the state read and written.
+    const auto audio = file ("audio.wav"), state = file ("settings.state");
+    writeSine (audio, 1, 48000.0, 0.1);
+    const auto original = bytesOf (audio);
+    ASSERT_EQ (runRender ({ "--seconds", "0.1", "--out", file ("first.wav").getFullPathName(), "--set", "warble=90",
+                            "--state-out", state.getFullPathName() }).exitCode, 0);
+
+    const auto result = runRender ({ "--in", audio.getFullPathName(), "--out", audio.getFullPathName(),
+                                     "--state-in", state.getFullPathName(), "--state-out", state.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_NE (bytesOf (audio), original);
+    EXPECT_EQ (readWav (audio)->lengthInSamples, 4800);
+    EXPECT_EQ ((float) savedValue (state, "warble"), 90.0f);
 }
 
 TEST_F (RenderFixture, AnInterruptedRenderLeavesNothingBehindAndEndsByItsSignal)
@@ -242,14 +318,24 @@ TEST_F (RenderFixture, AnInterruptedRenderLeavesNothingBehindAndEndsByItsSignal)
     const auto out = file ("out.wav");
     const auto state = file ("out.state");
 
-    for (const auto signal : { SIGINT, SIGTERM, SIGHUP })
+    // Every kind of signal whose default action ends the process: from a terminal, a reader gone, timers and
+    // resource limits, the user's own signals, a crash, and a real-time one.
+    std::vector<int> signals { SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                               SIGPROF, SIGABRT, SIGRTMIN + 2 };
+   #if ! defined(__SANITIZE_ADDRESS__)
+    signals.push_back (SIGSEGV);   // the address sanitizer keeps its own handler for it
+   #endif
+
+    for (const auto signal : signals)
     {
         SCOPED_TRACE (strsignal (signal));
         out.replaceWithText ("the previous render");
         state.deleteFile();
 
-        // Long enough that the render is still running when the signal comes.
-        hush::test::RawChildProcess render ({ { HUSH_RENDER_PATH, "--seconds", "300", "--out", out.getFullPathName().toStdString(),
+        // Long enough that the render is still running when the signal comes; no core file for the signals that
+        // dump one.
+        hush::test::RawChildProcess render ({ { "/usr/bin/prlimit", "--core=0", HUSH_RENDER_PATH, "--seconds", "300",
+                                                "--out", out.getFullPathName().toStdString(),
                                                 "--state-out", state.getFullPathName().toStdString() } });
         ASSERT_TRUE (render.started());
 
@@ -264,6 +350,86 @@ TEST_F (RenderFixture, AnInterruptedRenderLeavesNothingBehindAndEndsByItsSignal)
         EXPECT_EQ (namesIn (folder), juce::StringArray ({ "out.wav" })) << namesIn (folder).joinIntoString (" ");
         EXPECT_EQ (out.loadFileAsString(), "the previous render");
     }
+}
+
+TEST_F (RenderFixture, AWriterRemovesOnlyItsOwnTemporariesADayOld)
+{
+    const auto subfolder = file ("other");
+    subfolder.createDirectory();
+
+    enum Kind { plainFile, folderOfThatName, link, secondName, someoneElses };
+
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        int hoursOld;
+        bool removed;
+    };
+
+    // Left by a run killed two days ago: removed. Everything else is kept: a fresh one (a run still writing),
+    // other names (another program's, a different mark, the wrong number of digits), and what this tool never
+    // makes in that folder (a folder, a link, a file with a second name, someone else's, one in another folder).
+    const Case cases[] = {
+        { ".song.wav.hush-render-0123abcd.part", plainFile, 48, true },
+        { ".settings.state.hush-render-ffffffff.part", plainFile, 25, true },
+        { ".fresh.wav.hush-render-89abcdef.part", plainFile, 23, false },
+        { ".song.wav.0123abcd.part", plainFile, 48, false },
+        { "song.wav.hush-render-0123abcd.part", plainFile, 48, false },
+        { ".hush-render-0123abcd.part", plainFile, 48, false },
+        { ".song.wav.hush-render-0123ABCD.part", plainFile, 48, false },
+        { ".song.wav.hush-render-0123abc.part", plainFile, 48, false },
+        { ".song.wav.hush-render-0123abcd.part.kept", plainFile, 48, false },
+        { ".song.wav.hush-render-0123abcd.parts", plainFile, 48, false },
+        { ".folder.wav.hush-render-0123abcd.part", folderOfThatName, 48, false },
+        { ".link.wav.hush-render-0123abcd.part", link, 48, false },
+        { ".hard.wav.hush-render-0123abcd.part", secondName, 48, false },
+        { ".theirs.wav.hush-render-0123abcd.part", someoneElses, 48, false },
+        { "other/.song.wav.hush-render-0123abcd.part", plainFile, 48, false },
+    };
+
+    juce::StringArray expected { "other", "out.wav" };
+    const auto now = std::chrono::system_clock::now();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto path = file (c.name).getFullPathName().toStdString();
+
+        if (c.kind == folderOfThatName)
+            ASSERT_EQ (::mkdir (path.c_str(), 0755), 0);
+        else if (c.kind == link)
+            ASSERT_EQ (::symlink ("out.wav", path.c_str()), 0);
+        else
+            ASSERT_TRUE (file (c.name).replaceWithText ("left behind"));
+
+        if (c.kind == secondName)
+        {
+            ASSERT_EQ (::link (path.c_str(), file ("hard copy").getFullPathName().toRawUTF8()), 0);
+            expected.add ("hard copy");
+        }
+
+        if (c.kind == someoneElses && ::lchown (path.c_str(), 65534, 65534) != 0)
+        {
+            std::cerr << "no case of someone else's file: ownership cannot be given away here\n";
+            ::unlink (path.c_str());
+            continue;
+        }
+
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds> ((now - std::chrono::hours (c.hoursOld)).time_since_epoch()).count();
+        const struct timespec times[2] = { { (time_t) seconds, 0 }, { (time_t) seconds, 0 } };
+        ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+
+        if (! c.removed && ! juce::String (c.name).startsWith ("other/"))
+            expected.add (c.name);
+    }
+
+    const auto result = runRender ({ "--seconds", "0.1", "--out", file ("out.wav").getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    expected.sort (false);
+    EXPECT_EQ (namesIn (folder), expected) << namesIn (folder).joinIntoString (" ");
+    EXPECT_EQ (namesIn (subfolder), juce::StringArray ({ ".song.wav.hush-render-0123abcd.part" }));
 }
 
 TEST_F (RenderFixture, AStateInputIsReadOnlyAsFarAsAStateCanGo)

@@ -8,3 +8,5 @@ target_compile_definitions(hush_tests PRIVATE HUSH_RENDER_PATH="$<TARGET_FILE:hu
                                               HUSH_RENDER_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
                                               HUSH_EDITOR_SNAPSHOT_PATH="$<TARGET_FILE:editor-snapshot>")
 add_dependencies(hush_tests hush-render editor-snapshot)
+# The tool's own WAV reader (libsndfile) reads and writes what JUCE's WAV format does not: 64-bit floating point.
+target_link_libraries(hush_tests PRIVATE hush_wav_input)
