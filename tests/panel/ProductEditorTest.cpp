@@ -127,6 +127,62 @@ TEST_F (ProductEditorFixture, TheMakerLogoOpensTheWindowSizePageAboveTheBar)
 
 namespace
 {
+    // The bounding box of every pixel in which two pictures of the same size differ.
+    juce::Rectangle<int> areaThatDiffers (const juce::Image& a, const juce::Image& b)
+    {
+        juce::Rectangle<int> differing;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    differing = differing.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                                    : differing.getUnion ({ x, y, 1, 1 });
+
+        return differing;
+    }
+
+    juce::Image pictureOf (juce::Component& editor)
+    {
+        return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    }
+}
+
+TEST_F (ProductEditorFixture, AfterAnyResizeTheEditorShowsWhatAFreshEditorShowsAtThatSize)
+{
+    // From large to small and back, where the scope's corners and its baseline once kept the previous layout's
+    // pixels; the scope's own bounds move by whole pixels between neighbouring widths, or not at all.
+    const int widths[] = { 1368, 393, 1572, 1918, 787, 786, 3144, 315 };
+
+    auto editor = open();
+    ASSERT_TRUE (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }));
+
+    HushSwayMachineAudioProcessor freshProcessor;
+
+    for (const int width : widths)
+    {
+        SCOPED_TRACE (width);
+        const int height = juce::roundToInt (width * 320.0 / 786.0);
+        editor->setSize (width, height);
+
+        std::unique_ptr<juce::AudioProcessorEditor> fresh (freshProcessor.createEditor());
+        ASSERT_TRUE (dispatchUntil ([&]
+        {
+            auto* product = dynamic_cast<HushSwayMachineAudioProcessorEditor*> (fresh.get());
+            return product != nullptr && product->getPluginWindowHandler() != nullptr;
+        }));
+        fresh->setSize (width, height);
+
+        const auto resized = pictureOf (*editor);
+        const auto built = pictureOf (*fresh);
+        ASSERT_EQ (resized.getBounds(), built.getBounds());
+        const auto differing = areaThatDiffers (resized, built);
+        EXPECT_TRUE (differing.isEmpty()) << "pixels differ within " << differing.toString() << "; the scope lies at "
+                                          << editor->mainPanel.scopeDisplay.getBounds().toString();
+    }
+}
+
+namespace
+{
     // Through the window, as the window system delivers them, so that the toolkit's own focus handling runs.
     void clickThroughWindow (juce::Component& target, int clicks = 1)
     {
