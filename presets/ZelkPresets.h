@@ -66,8 +66,10 @@ namespace ZelkPresetMenu
         void loadPreviousPreset();
         void loadNextPreset();
 
-        /** Shows the presets folder in the file manager. */
+        /** Shows the presets folder in the file manager; tells the user where it is when the desktop cannot. */
         void revealPresetsFolder();
+        /** Tells the user that an action failed, in the bar's alert. */
+        void showFailure (const juce::String& title, const juce::String& message);
 
         /** The preset file last loaded or saved; empty until then. Any thread. */
         juce::File getCurrentPresetFile() const;

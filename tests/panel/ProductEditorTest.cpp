@@ -6,6 +6,8 @@
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 #include "presets/ZelkPresets.h"
 #include "support/TolerateXErrors.h"
+#include "tests/platform/FakeSystemOpener.h"
+#include "tests/presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,23 @@ TEST_F (ProductEditorFixture, TheMakerLogoOpensTheWindowSizePageAboveTheBar)
     // What a click at the bar's place reaches: the page, not the bar.
     const auto barCentre = editor->presetBar->getBounds().getCentre();
     EXPECT_EQ (editor->getComponentAt (barCentre), page);
+}
+
+TEST_F (ProductEditorFixture, AManualTheDesktopCannotOpenIsToldInThePresetBarsAlert)
+{
+    auto dialogs = std::make_unique<FakeDialogs>();
+    auto* alerts = dialogs.get();
+    processor.presets->setFileDialogs (std::move (dialogs));
+    auto editor = open();
+    auto& logo = editor->mainPanel.productLogo;
+    auto opener = std::make_unique<FakeSystemOpener>();
+    opener->succeeds = false;
+    logo.setSystemOpener (std::move (opener));
+
+    EXPECT_TRUE (logo.openManual().failed());
+
+    ASSERT_EQ (alerts->failures.size(), 1);
+    EXPECT_TRUE (alerts->failures[0].contains (logo.getManualFile().getFullPathName())) << alerts->failures[0];
 }
 
 namespace
