@@ -22,8 +22,7 @@ WindowSizeManager::WindowSizeManager (PluginWindowHandler& windowHandler)
         addAndMakeVisible (*toggle);
         toggle->setLookAndFeel (&radioLookAndFeel);
         toggle->addListener (this);
-        // Clicked, not typed at: Return and space stay with the host.
-        toggle->setWantsKeyboardFocus (false);
+        // A click takes no keyboard focus: Return and space stay with the host. Tab still reaches it.
         toggle->setMouseClickGrabsKeyboardFocus (false);
     }
 

@@ -34,6 +34,9 @@ public:
     /** Subclasses that override this call the base's: the editor's deferred work starts here when it was built
         before the host drove the message queue (the host's attachment changes the hierarchy). */
     void parentHierarchyChanged() override;
+    /** Tab, while the editor itself has the keyboard focus, moves it to the first of its controls (Shift-Tab to
+        the last); other keys go on to the host. */
+    bool keyPressed (const juce::KeyPress& key) override;
     /** The index of the host parameter whose display name equals the component's name. */
     int getControlParameterIndex (juce::Component& component) override;
 

@@ -310,3 +310,55 @@ TEST_F (ProductEditorFixture, AClickedSwitchLeavesReturnAndSpaceToTheHostWhileNu
 
     editor.reset();
 }
+
+TEST_F (ProductEditorFixture, TabReachesEverySwitchAndButtonWhichThenTakesItsKeys)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+
+    tolerateXErrors();
+    auto editor = open();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }));
+    ASSERT_TRUE (dispatchUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() == editor.get(); }));
+
+    const auto tab = [&] (juce::ModifierKeys modifiers = {})
+    {
+        editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey, modifiers, 0));
+        return juce::Component::getCurrentlyFocusedComponent();
+    };
+
+    // One round, from the editor back to the first control it reached.
+    std::vector<juce::Component*> reached { tab() };
+
+    for (int presses = 0; presses < 500; ++presses)
+        if (auto* next = tab(); next != reached.front())
+            reached.push_back (next);
+        else
+            break;
+
+    const auto wasReached = [&] (juce::Component* c) { return std::find (reached.begin(), reached.end(), c) != reached.end(); };
+
+    for (auto* control : showingChildrenOf<ZelkAudio::ThreadSafeButton> (*editor))
+        EXPECT_TRUE (wasReached (control)) << control->getName().toStdString();
+
+    const auto presetButtons = showingChildrenOf<juce::Button> (*editor->presetBar);
+    ASSERT_TRUE (std::any_of (presetButtons.begin(), presetButtons.end(), [] (auto* b) { return b->isEnabled(); }));
+
+    for (auto* button : presetButtons)
+        EXPECT_EQ (wasReached (button), button->isEnabled()) << button->getName().toStdString();
+
+    // Shift-Tab from the editor starts at the other end.
+    editor->grabKeyboardFocus();
+    EXPECT_EQ (tab (juce::ModifierKeys::shiftModifier), reached.back());
+
+    // Return works the switch that Tab brought the focus to.
+    auto* power = showingChildrenOf<ZelkAudio::ThreadSafeButton> (*editor).front();
+    power->grabKeyboardFocus();
+    const auto state = power->getToggleState();
+    editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (dispatchUntil ([&] { return power->getToggleState() != state; })) << power->getName().toStdString();
+
+    editor.reset();
+}
