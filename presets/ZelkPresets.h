@@ -89,6 +89,9 @@ namespace ZelkPresetMenu
 
         /** Keeps the bar up to date while it is part of an editor, and closes the browser when the bar leaves it. */
         void parentHierarchyChanged() override;
+        /** True while the bar polls for what it shows: inside an editor, once the editor's own thread runs the
+            message queue. */
+        bool isPolling() const noexcept { return isTimerRunning(); }
 
         //==============================================================================
         // The bar: name field with save and manage buttons, previous and next arrows, and the browser it opens.
