@@ -43,6 +43,7 @@ PluginLogo::PluginLogo (std::unique_ptr<juce::Drawable> normal,
     drawables[normalDrawable] = std::move (normal);
     drawables[hoverDrawable] = std::move (hover);
     drawables[pressedDrawable] = std::move (pressedLook);
+    watchOpener();
 }
 
 PluginLogo::~PluginLogo()
@@ -71,6 +72,30 @@ void PluginLogo::setNotificationConfig (const ZelkAudio::PluginNotifications::Co
 void PluginLogo::setSystemOpener (std::unique_ptr<ZelkAudio::SystemOpener> opener)
 {
     systemOpener = std::move (opener);
+    watchOpener();
+}
+
+void PluginLogo::watchOpener()
+{
+    if (systemOpener == nullptr)
+        return;
+
+    // The opener is the logo's own, so it never calls back into a logo that is gone.
+    systemOpener->onOpenFailed = [this] (const juce::String& pathOrLink)
+    {
+        const bool manual = pathOrLink == getManualFile().getFullPathName();
+        tellFailure (manual ? "Manual Not Opened" : "Link Not Opened",
+                     (manual ? "The desktop could not open the manual. It is at:\n"
+                             : "The desktop could not open the link:\n") + pathOrLink);
+    };
+}
+
+void PluginLogo::tellFailure (const juce::String& title, const juce::String& message)
+{
+    juce::Logger::writeToLog (title + ": " + message);
+
+    if (onFailure)
+        onFailure (title, message);
 }
 
 void PluginLogo::mouseEnter (const juce::MouseEvent&)
@@ -149,10 +174,10 @@ juce::Result PluginLogo::openManual()
 {
     const auto result = writeAndOpenManual();
 
-    // Both callers are clicks with nowhere to show an error: without a desktop opener (a bare window manager, a
-    // container) the user would otherwise see nothing happen and find nothing to explain it.
+    // Both callers are clicks: without a desktop opener (a bare window manager, a container) the user would
+    // otherwise see nothing happen and find nothing to explain it.
     if (result.failed())
-        juce::Logger::writeToLog ("Manual not opened: " + result.getErrorMessage());
+        tellFailure ("Manual Not Opened", result.getErrorMessage());
 
     return result;
 }

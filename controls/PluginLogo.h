@@ -62,6 +62,10 @@ public:
 
     /** Replaces the default click action when set. */
     std::function<void()> onClick;
+    /** Tells the user, with a title and a message naming the file or link, that the manual or a link could not be
+        opened, also when the desktop gives up on it after it was handed over. Set by the owner; failures are
+        written to the log either way. */
+    std::function<void (const juce::String& title, const juce::String& message)> onFailure;
     /** The embedded manual; set by the owner after construction. */
     const void* manualData = nullptr;
     int manualDataSize = 0;
@@ -75,6 +79,8 @@ public:
 
 private:
     juce::Result writeAndOpenManual();
+    void watchOpener();
+    void tellFailure (const juce::String& title, const juce::String& message);
 
     std::unique_ptr<juce::Drawable> drawables[3];
     juce::Rectangle<float> drawArea;

@@ -8,8 +8,7 @@ namespace ZelkAudio
         setName (name);
         addListener (this);
         // A click leaves the keyboard focus where it was: a Return or space meant for the host must not flip the
-        // switch that was clicked last.
-        setWantsKeyboardFocus (false);
+        // switch that was clicked last. Tab still reaches it.
         setMouseClickGrabsKeyboardFocus (false);
     }
 

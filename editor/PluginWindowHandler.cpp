@@ -54,6 +54,19 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
         if (auto* constrainer = editor->getConstrainer())
             constrainer->setFixedAspectRatio ((double) baseWidth / (double) baseHeight);
 
+    // The same limits, and the room the screen leaves, for every drag of the window's corner or border.
+    if (auto* limits = editor->getConstrainer(); resizable && limits != nullptr)
+    {
+        screenFit.setSizeLimits (limits->getMinimumWidth(), limits->getMinimumHeight(), limits->getMaximumWidth(),
+                                 limits->getMaximumHeight());
+        screenFit.setFixedAspectRatio (limits->getFixedAspectRatio());
+        screenFit.fitToScreen = [this] (juce::Point<int> size, bool movingLeft, bool movingTop)
+        {
+            return sizeWithinScreen (size, movingLeft, movingTop);
+        };
+        editor->setConstrainer (&screenFit);
+    }
+
     // The old comma-separated format, and files far too long to be ours, are replaced by a fresh file.
     if (settingsFile.existsAsFile()
         && (settingsFile.getSize() > (juce::int64) WindowSettingsFile::largestText
@@ -128,6 +141,9 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
 
 PluginWindowHandler::~PluginWindowHandler()
 {
+    if (editor != nullptr && editor->getConstrainer() == &screenFit)
+        editor->setConstrainer (nullptr);
+
     stopTimer();
     // No time limit: the worker only ever waits on its event or on a file write, and it must be gone before the
     // members it reads are destroyed.
@@ -186,6 +202,33 @@ juce::Point<int> PluginWindowHandler::roomForEditor()
 
     const auto decorations = placement.decorationsAround (*editor);
     return { usable.getWidth() - decorations.getLeftAndRight(), usable.getHeight() - decorations.getTopAndBottom() };
+}
+
+juce::Point<int> PluginWindowHandler::sizeWithinScreen (juce::Point<int> size, bool movingLeft, bool movingTop)
+{
+    auto* window = editor != nullptr ? editor->getTopLevelComponent() : nullptr;
+    auto* peer = window != nullptr && window != editor && editor->isShowing() ? window->getPeer() : nullptr;
+
+    // Only a window of our own (the Standalone's), which the task bar lists; a toolkit window embedded into a
+    // host's window (a wrapper's) is not, and the host keeps its own window on its screen.
+    if (peer == nullptr || (peer->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar) == 0)
+        return size;
+
+    const auto usable = usableScreenArea (editor);
+
+    if (usable.isEmpty())
+        return size;
+
+    // From the edges that stay to the far edges of the usable area, less what surrounds the editor.
+    const auto decorations = placement.decorationsAround (*editor);
+    const auto outer = decorations.addedTo (editor->getScreenBounds());
+    const juce::Point<int> room ((movingLeft ? outer.getRight() - usable.getX() : usable.getRight() - outer.getX())
+                                     - decorations.getLeftAndRight(),
+                                 (movingTop ? outer.getBottom() - usable.getY() : usable.getBottom() - outer.getY())
+                                     - decorations.getTopAndBottom());
+
+    // A window that already reaches past the screen may keep its size or shrink, but not grow.
+    return sizeThatFits (size.x, size.y, { juce::jmax (room.x, editor->getWidth()), juce::jmax (room.y, editor->getHeight()) });
 }
 
 juce::Rectangle<int> PluginWindowHandler::boundsToRemember() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ScreenFitConstrainer.h"
 #include "editor/WindowPlacement.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -69,6 +70,7 @@ private:
     void run() override;
     void writeBounds (juce::Rectangle<int> bounds);
     juce::Point<int> roomForEditor();
+    juce::Point<int> sizeWithinScreen (juce::Point<int> size, bool movingLeft, bool movingTop);
     juce::Rectangle<int> boundsToRemember() const;
     void startWorker();
     void stopWorker();
@@ -80,6 +82,7 @@ private:
     std::optional<juce::Rectangle<int>> pendingBounds;
     juce::WaitableEvent wakeUp;
     WindowPlacement placement;
+    ScreenFitConstrainer screenFit;
     // The size last passed to applySize and the size the editor got for it; message thread only.
     juce::Point<int> askedSize, givenSize;
 

@@ -22,8 +22,7 @@ WindowSizeManager::WindowSizeManager (PluginWindowHandler& windowHandler)
         addAndMakeVisible (*toggle);
         toggle->setLookAndFeel (&radioLookAndFeel);
         toggle->addListener (this);
-        // Clicked, not typed at: Return and space stay with the host.
-        toggle->setWantsKeyboardFocus (false);
+        // A click takes no keyboard focus: Return and space stay with the host. Tab still reaches it.
         toggle->setMouseClickGrabsKeyboardFocus (false);
     }
 
@@ -107,6 +106,11 @@ void WindowSizeManager::init()
     {
         percent = WindowSettingsFile::integerFrom (PluginWindowHandler::readSettingsText (handler->getFixedSizeFile()));
     }
+    else
+    {
+        // Nothing chosen yet: the size the editor has.
+        percent = getCurrentPercentage();
+    }
 
     setSizeText (percent);
 
@@ -157,11 +161,15 @@ void WindowSizeManager::buttonClicked (juce::Button* button)
         disabledOverlay.reset();
         sizeBox.setColour (juce::Label::textColourId, juce::Colour (0xffe1e1e1));
 
+        // Only a choice stores a size. Opening the page shows the mode the files give, and the editor's current
+        // size may be one shrunk to fit a smaller screen: stored, it would replace the size chosen for a larger one.
         if (initialised)
+        {
             applySizeFromComboBox();
 
-        if (handler != nullptr)
-            handler->writeFixedSize (PluginWindowHandler::readInteger (sizeBox.getText().upToFirstOccurrenceOf ("%", false, false)));
+            if (handler != nullptr)
+                handler->writeFixedSize (PluginWindowHandler::readInteger (sizeBox.getText().upToFirstOccurrenceOf ("%", false, false)));
+        }
     }
 
     repaint();

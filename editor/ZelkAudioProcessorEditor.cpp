@@ -74,7 +74,6 @@ ZelkAudioProcessorEditor::ZelkAudioProcessorEditor (ZelkAudioProcessor& processo
         auto button = std::make_unique<juce::TextButton> ("Window Size");
         button->setTooltip ("How the window gets its size when it opens");
         button->onClick = [this] { showWindowSizePage(); };
-        button->setWantsKeyboardFocus (false);
         button->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (*button);
         windowSizeButton = std::move (button);
@@ -192,6 +191,23 @@ void ZelkAudioProcessorEditor::initialiseWindowHandler()
     const auto [width, height] = getBaseSize();
     windowHandler = std::make_unique<ZelkAudio::PluginWindowHandler> (*this, getWindowSettingsFile(), width, height,
                                                                       true, true, 0.4, 4.0);
+}
+
+bool ZelkAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    // The toolkit moves the focus on only among siblings, and an editor in a host's window has no parent to
+    // have any: the round of its controls starts here.
+    if (! key.isKeyCode (juce::KeyPress::tabKey) || ! hasKeyboardFocus (false))
+        return false;
+
+    const auto traverser = createKeyboardFocusTraverser();
+    const auto controls = traverser != nullptr ? traverser->getAllComponents (this) : std::vector<juce::Component*>();
+
+    if (controls.empty())
+        return false;
+
+    (key.getModifiers().isShiftDown() ? controls.back() : controls.front())->grabKeyboardFocus();
+    return true;
 }
 
 void ZelkAudioProcessorEditor::paint (juce::Graphics& g)

@@ -35,6 +35,9 @@ public:
         before the host drove the message queue (the host's attachment changes the hierarchy), and under JUCE's LV2
         wrapper the window handler is made here, as the wrapper takes the editor in. */
     void parentHierarchyChanged() override;
+    /** Tab, while the editor itself has the keyboard focus, moves it to the first of its controls (Shift-Tab to
+        the last); other keys go on to the host. */
+    bool keyPressed (const juce::KeyPress& key) override;
     /** The index of the host parameter whose display name equals the component's name. */
     int getControlParameterIndex (juce::Component& component) override;
 

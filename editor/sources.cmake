@@ -4,6 +4,7 @@ target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ZelkAudioProcessorEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginWindowHandler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostWindowFit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScreenFitConstrainer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowSettingsFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowSizeManager.cpp

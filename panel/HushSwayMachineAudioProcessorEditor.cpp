@@ -25,6 +25,12 @@ HushSwayMachineAudioProcessorEditor::HushSwayMachineAudioProcessorEditor (HushSw
         addAndMakeVisible (*presetBar);
         presetBar->backgroundAlpha = 0.9f;
         presetBar->repaint();
+
+        // The bar stays with the processor, so it outlives the logo that reports through it.
+        mainPanel.productLogo.onFailure = [bar = presetBar] (const juce::String& title, const juce::String& message)
+        {
+            bar->showFailure (title, message);
+        };
     }
 
     // The base sized the editor while it was being built, before this class could lay anything out; the window

@@ -55,9 +55,7 @@ namespace HushSwayMachineUI
         toneControlSection.darkLAF.thumbEndMargin = canvas.thumbEndMargin();
         toneControlSection.brightLAF.thumbEndMargin = canvas.thumbEndMargin();
 
-        const auto& scope = PanelLayout::scopeDisplay;
-        scopeDisplay.setBounds (canvas.rect (scope.x, scope.y, scope.w, scope.h));
-
+        // Before the scope's new size: its resize draws the baseline at once.
         if (auto* info = scopeDisplay.channelInfo)
         {
             const juce::ScopedLock lock (info->bufferLock);
@@ -79,8 +77,20 @@ namespace HushSwayMachineUI
         toneControlSection.saturateIconBounds = inSection (PanelLayout::saturateIcon);
         toneControlSection.noiseIconBounds = inSection (PanelLayout::noiseIcon);
 
+        // Last: the scope takes a picture of what lies behind it when it is resized, which must be the panel as
+        // laid out now, not the controls where the previous size had them.
+        const auto& scope = PanelLayout::scopeDisplay;
+        const auto scopeBounds = canvas.rect (scope.x, scope.y, scope.w, scope.h);
+
         if (controlsError != nullptr)
-            controlsError->setBounds (scopeDisplay.getBounds());
+            controlsError->setBounds (scopeBounds);
+
+        const auto scopeResized = scopeDisplay.getBounds().getWidth() != scopeBounds.getWidth()
+                                  || scopeDisplay.getBounds().getHeight() != scopeBounds.getHeight();
+        scopeDisplay.setBounds (scopeBounds);
+
+        if (! scopeResized)
+            scopeDisplay.takeParentSnapshot();
     }
 
     void UI::layOutChildren()

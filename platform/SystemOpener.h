@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace ZelkAudio
@@ -20,6 +21,10 @@ namespace ZelkAudio
         virtual bool openUrl (const juce::URL& url) = 0;
         /** Shows a folder, or the folder that holds a file, in the file manager. */
         virtual bool revealFolder (const juce::File& folderOrFile) = 0;
+
+        /** Called on the message thread with the path or link when something that was handed over could not be
+            opened after all (the desktop's launcher gave up on it); the open call had returned true. */
+        std::function<void (const juce::String& pathOrLink)> onOpenFailed;
 
         /** The desktop's own opener. */
         static std::unique_ptr<SystemOpener> createDefault();

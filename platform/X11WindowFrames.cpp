@@ -124,6 +124,16 @@ std::unique_ptr<WindowFrames> WindowFrames::createDefault()
 
 X11WindowFrames::X11WindowFrames() = default;
 
+std::optional<std::string> X11WindowFrames::displayToOpen (const char* variable)
+{
+    // The server the toolkit talks to, named by the same variable. Without it the toolkit falls back to display 0,
+    // which can be any other user's or test's server: no frame is read from there, the windows are placed without.
+    if (variable == nullptr || *variable == 0)
+        return {};
+
+    return std::string (variable);
+}
+
 X11WindowFrames::~X11WindowFrames()
 {
     if (display != nullptr)
@@ -137,9 +147,8 @@ std::optional<WindowFrames::Placement> X11WindowFrames::find (void* nativeWindow
 
     if (display == nullptr)
     {
-        // The server the toolkit talks to: it reads the same variable, with the same fallback.
-        const char* name = std::getenv ("DISPLAY");
-        display = XOpenDisplay (name != nullptr && *name != 0 ? name : ":0.0");
+        const auto name = displayToOpen (std::getenv ("DISPLAY"));
+        display = name.has_value() ? XOpenDisplay (name->c_str()) : nullptr;
         connectionFailed = display == nullptr;
 
         if (connectionFailed)

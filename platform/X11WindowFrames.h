@@ -2,6 +2,9 @@
 
 #include "WindowFrames.h"
 
+#include <optional>
+#include <string>
+
 namespace ZelkAudio
 {
     /** Reads a window's frame from the X server over a connection of its own, opened on first use: from the
@@ -14,6 +17,9 @@ namespace ZelkAudio
         ~X11WindowFrames() override;
 
         std::optional<Placement> find (void* nativeWindow) override;
+
+        /** The display to open for the DISPLAY variable's value (null when unset): nothing when it names none. */
+        static std::optional<std::string> displayToOpen (const char* variable);
 
         /** The widest and tallest a frame may be beyond its window. Anything larger is not a frame (a virtual root
             window, say), and no placement is given. */

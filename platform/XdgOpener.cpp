@@ -19,6 +19,7 @@ namespace ZelkAudio
 
     XdgOpener::~XdgOpener()
     {
+        stopTimer();
         forgetFinishedLaunches();
     }
 
@@ -103,8 +104,6 @@ namespace ZelkAudio
 
     bool XdgOpener::launch (const juce::String& argument)
     {
-        forgetFinishedLaunches();
-
         // The child process looks for the launcher only after it has been started, so a desktop without one would
         // otherwise count as opened.
         if (! isLauncherInstalled())
@@ -116,14 +115,44 @@ namespace ZelkAudio
         if (! process->start (juce::StringArray { launcher, argument }, 0))
             return false;
 
-        launches.add (process.release());
+        launches.push_back ({ std::move (process), argument });
+
+        // The launcher hands the file over and ends within moments; its exit status says whether that worked.
+        if (! isTimerRunning())
+            startTimer (100);
+
         return true;
     }
 
-    void XdgOpener::forgetFinishedLaunches()
+    juce::StringArray XdgOpener::forgetFinishedLaunches()
     {
-        for (int i = launches.size(); --i >= 0;)
-            if (! launches.getUnchecked (i)->isRunning())
-                launches.remove (i);
+        juce::StringArray failed;
+
+        for (auto i = launches.size(); i-- > 0;)
+        {
+            auto& process = *launches[i].process;
+
+            if (process.isRunning())
+                continue;
+
+            if (process.getExitCode() != 0)
+                failed.add (launches[i].argument);
+
+            launches.erase (launches.begin() + (std::ptrdiff_t) i);
+        }
+
+        return failed;
+    }
+
+    void XdgOpener::timerCallback()
+    {
+        const auto failed = forgetFinishedLaunches();
+
+        if (launches.empty())
+            stopTimer();
+
+        for (const auto& pathOrLink : failed)
+            if (onOpenFailed)
+                onOpenFailed (pathOrLink);
     }
 } // namespace ZelkAudio

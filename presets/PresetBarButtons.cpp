@@ -7,11 +7,10 @@ namespace ZelkPresetMenu
 {
     namespace
     {
-        // A clicked preset button keeps no keyboard focus, so a Return or space meant for the host does not step,
-        // save or close again.
+        // A clicked preset button takes no keyboard focus, so a Return or space meant for the host does not step,
+        // save or close again. Tab still reaches it.
         void leaveKeysToTheHost (juce::Button& button)
         {
-            button.setWantsKeyboardFocus (false);
             button.setMouseClickGrabsKeyboardFocus (false);
         }
     }

@@ -381,9 +381,23 @@ namespace ZelkPresetMenu
 
         presetsFolder.createDirectory();
 
-        // The button has nowhere to show an error; without a desktop opener the click would do nothing unexplained.
+        // Without a desktop opener, or with one that gives up, the click would do nothing unexplained: the user
+        // is told where the folder is.
+        const auto tellNotShown = [this] (const juce::String&)
+        {
+            showFailure ("Presets Folder Not Opened",
+                         "The desktop could not open the presets folder. It is at:\n" + presetsFolder.getFullPathName());
+        };
+
+        systemOpener->onOpenFailed = tellNotShown;
+
         if (! systemOpener->revealFolder (presetsFolder))
-            juce::Logger::writeToLog ("Presets: could not show the folder " + presetsFolder.getFullPathName());
+            tellNotShown (presetsFolder.getFullPathName());
+    }
+
+    void Presets::showFailure (const juce::String& title, const juce::String& message)
+    {
+        fileDialogs->showFailure (title, message);
     }
 
     //==============================================================================

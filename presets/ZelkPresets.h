@@ -66,8 +66,10 @@ namespace ZelkPresetMenu
         void loadPreviousPreset();
         void loadNextPreset();
 
-        /** Shows the presets folder in the file manager. */
+        /** Shows the presets folder in the file manager; tells the user where it is when the desktop cannot. */
         void revealPresetsFolder();
+        /** Tells the user that an action failed, in the bar's alert. */
+        void showFailure (const juce::String& title, const juce::String& message);
 
         /** The preset file last loaded or saved; empty until then. Any thread. */
         juce::File getCurrentPresetFile() const;
@@ -87,6 +89,9 @@ namespace ZelkPresetMenu
 
         /** Keeps the bar up to date while it is part of an editor, and closes the browser when the bar leaves it. */
         void parentHierarchyChanged() override;
+        /** True while the bar polls for what it shows: inside an editor, once the editor's own thread runs the
+            message queue. */
+        bool isPolling() const noexcept { return isTimerRunning(); }
 
         //==============================================================================
         // The bar: name field with save and manage buttons, previous and next arrows, and the browser it opens.

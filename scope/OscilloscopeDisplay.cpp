@@ -137,19 +137,26 @@ namespace ZelkAudio::Oscilloscope
         if (channelInfo->renderImage.getBounds() != plotArea)
             channelInfo->componentMovedOrResized (*this, false, true);
 
-        if (auto* parent = getParentComponent())
-        {
-            const auto area = getBounds().getIntersection (parent->getLocalBounds());
+        takeParentSnapshot();
+    }
 
-            if (! area.isEmpty())
-            {
-                // Out of the parent's picture while it is taken; shown again only if it was shown before.
-                const auto wasVisible = isVisible();
-                setVisible (false);
-                parentSnapshot = parent->createComponentSnapshot (area, true, 1.0f);
-                setVisible (wasVisible);
-            }
-        }
+    void Display::takeParentSnapshot()
+    {
+        auto* parent = getParentComponent();
+
+        if (parent == nullptr)
+            return;
+
+        const auto area = getBounds().getIntersection (parent->getLocalBounds());
+
+        if (area.isEmpty())
+            return;
+
+        // Out of the parent's picture while it is taken; shown again only if it was shown before.
+        const auto wasVisible = isVisible();
+        setVisible (false);
+        parentSnapshot = parent->createComponentSnapshot (area, true, 1.0f);
+        setVisible (wasVisible);
     }
 
     void Display::onVBlank()

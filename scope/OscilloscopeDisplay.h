@@ -38,6 +38,10 @@ namespace ZelkAudio::Oscilloscope
         void paint (juce::Graphics& g) override;
         void resized() override;
 
+        /** Takes the picture of what lies behind the display in its parent again. A resize does it; the parent
+            calls it when it moved the display without resizing it, or changed what lies behind it. */
+        void takeParentSnapshot();
+
         /** The refresh callback: one pass, then a repaint of the pixels that changed. Does nothing while the
             display is not on screen (hidden, or in a hidden or minimised window). */
         void onVBlank();

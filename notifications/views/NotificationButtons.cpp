@@ -13,8 +13,7 @@ namespace ZelkAudio::PluginNotifications
           downImage (makeNotificationArt (down))
     {
         setButtonText (name);
-        // Clicked, not typed at: Return and space stay with the host.
-        setWantsKeyboardFocus (false);
+        // A click takes no keyboard focus: Return and space stay with the host. Tab still reaches it.
         setMouseClickGrabsKeyboardFocus (false);
     }
 

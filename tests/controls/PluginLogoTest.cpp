@@ -112,7 +112,7 @@ TEST_F (LogoFixture, AManualThatCannotBeWrittenIsReportedAndNotOpened)
     }
 }
 
-TEST_F (LogoFixture, AManualThatCannotBeOpenedIsReportedInTheLogWithItsPath)
+TEST_F (LogoFixture, AManualThatCannotBeOpenedIsReportedToTheUserAndInTheLogWithItsPath)
 {
     struct Case
     {
@@ -125,7 +125,13 @@ TEST_F (LogoFixture, AManualThatCannotBeOpenedIsReportedInTheLogWithItsPath)
     const Case cases[] = {
         { "no desktop opener", [this] { opener->succeeds = false; }, logo.getManualFile() },
         { "a file where the product folder belongs", [productFolder] { productFolder.create(); }, productFolder },
+        { "a desktop that gives up on it after it was handed over",
+          [this] { opener->afterOpening = [this] (const juce::String& path) { opener->onOpenFailed (path); }; },
+          logo.getManualFile() },
     };
+
+    juce::StringArray told;
+    logo.onFailure = [&told] (const juce::String& title, const juce::String& message) { told.add (title + ": " + message); };
 
     for (const auto& c : cases)
     {
@@ -133,22 +139,31 @@ TEST_F (LogoFixture, AManualThatCannotBeOpenedIsReportedInTheLogWithItsPath)
         companyFolder.deleteRecursively();
         ASSERT_TRUE (companyFolder.createDirectory());
         opener->succeeds = true;
+        opener->afterOpening = nullptr;
+        told.clear();
         c.obstruct();
 
-        // Through a click, as the user reaches it: the click itself has no way to show the failure.
+        // Through a click, as the user reaches it.
         CapturingLogger log;
         logo.mouseDown (mouseEvent (logo, { 50.0f, 20.0f }, leftButton));
         logo.mouseUp (mouseEvent (logo, { 50.0f, 20.0f }, leftButton));
 
         ASSERT_EQ (log.messages.size(), 1) << log.messages.joinIntoString ("\n");
         EXPECT_TRUE (log.messages[0].contains (c.named.getFullPathName())) << log.messages[0];
+        ASSERT_EQ (told.size(), 1);
+        EXPECT_TRUE (told[0].startsWith ("Manual Not Opened: ")) << told[0];
+        EXPECT_TRUE (told[0].contains (c.named.getFullPathName())) << told[0];
     }
+
+    opener->afterOpening = nullptr;
+    told.clear();
 
     companyFolder.deleteRecursively();
     opener->succeeds = true;
     CapturingLogger quiet;
     EXPECT_TRUE (logo.openManual().wasOk());
     EXPECT_TRUE (quiet.messages.isEmpty()) << "a manual that opens is not reported";
+    EXPECT_TRUE (told.isEmpty());
 }
 
 TEST_F (LogoFixture, WithoutManualDataNothingHappens)

@@ -263,3 +263,79 @@ TEST_F (WindowPlacementFixture, ASizeLargerThanTheScreenOpensShrunkToItsAspectWi
     handler.reset();
     documentWindow.clearContentComponent();
 }
+
+TEST_F (WindowPlacementFixture, DraggingTheWindowLargerStopsAtTheEdgeOfTheScreenWithItsAspect)
+{
+    ScopedTemporaryHome home;
+    HushSwayMachineAudioProcessor processor;
+    PlainEditor productEditor (processor);
+    juce::DocumentWindow documentWindow ("placement", juce::Colours::black, juce::DocumentWindow::closeButton);
+    documentWindow.setUsingNativeTitleBar (false);
+    documentWindow.setContentNonOwned (&productEditor, true);
+    documentWindow.setTopLeftPosition (200, 150);
+    documentWindow.setVisible (true);
+
+    // A frame of twm's kind round the window.
+    ZelkAudio::PluginWindowHandler handler (
+        productEditor, ZelkAudioProcessorEditor::getWindowSettingsFile(), 786, 320, true, true, 0.4, 4.0,
+        std::make_unique<FakeWindowFrames> ([] (juce::Rectangle<int> window)
+        {
+            return Placement { window, window.getPosition() - juce::Point<int> (2, 27),
+                               juce::BorderSize<int> (27, 2, 2, 2).addedTo (window) };
+        }));
+    dispatchFor (100);
+    productEditor.setSize (786, 320);
+    documentWindow.setTopLeftPosition (200, 150);
+
+    const auto usable = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    auto* constrainer = productEditor.getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    const auto aspect = [] (juce::Rectangle<int> r) { return (double) r.getWidth() / r.getHeight(); };
+    const auto withTwmFrame = [] (juce::Rectangle<int> r) { return juce::BorderSize<int> (27, 2, 2, 2).addedTo (r); };
+
+    // The resize corner, dragged far past the bottom right of the screen.
+    constrainer->setBoundsForComponent (&productEditor, productEditor.getBounds().withSize (3000, 1221),
+                                        false, false, true, true);
+    const auto window = withTwmFrame (documentWindow.getScreenBounds());
+    EXPECT_TRUE (usable.contains (window)) << window.toString() << " in " << usable.toString();
+    EXPECT_TRUE (window.getRight() >= usable.getRight() - 3 || window.getBottom() >= usable.getBottom() - 3)
+        << "as large as the screen allows: " << window.toString();
+    EXPECT_NEAR (aspect (productEditor.getBounds()), 786.0 / 320.0, 0.01) << productEditor.getBounds().toString();
+    EXPECT_EQ (documentWindow.getScreenPosition(), juce::Point<int> (200, 150)) << "the window's corner stays";
+
+    // The left and top border, dragged past the top left: the right and bottom edges stay.
+    const auto editorOnScreen = productEditor.getScreenBounds();
+    auto dragged = editorOnScreen.withLeft (usable.getX() - 500).withTop (usable.getY() - 300);
+    constrainer->checkBounds (dragged, editorOnScreen, {}, true, true, false, false);
+    EXPECT_EQ (dragged.getBottomRight(), editorOnScreen.getBottomRight());
+    EXPECT_GE (dragged.getY() - (productEditor.getScreenY() - documentWindow.getScreenY()) - 27, usable.getY() - 1)
+        << dragged.toString();
+    EXPECT_NEAR (aspect (dragged), 786.0 / 320.0, 0.01) << dragged.toString();
+
+    // Shrinking is never held back, whatever the screen.
+    auto smaller = productEditor.getBounds().withSize (393, 160);
+    constrainer->checkBounds (smaller, productEditor.getBounds(), {}, false, false, true, true);
+    EXPECT_EQ (smaller.getWidth(), 393);
+
+    documentWindow.clearContentComponent();
+}
+
+TEST_F (WindowPlacementFixture, AnEditorInAHostsWindowTakesEverySizeItsLimitsAllow)
+{
+    ScopedTemporaryHome home;
+    HushSwayMachineAudioProcessor processor;
+    PlainEditor productEditor (processor);
+    productEditor.setTopLeftPosition (200, 150);
+    productEditor.addToDesktop (0);
+    productEditor.setVisible (true);
+
+    ZelkAudio::PluginWindowHandler handler (
+        productEditor, ZelkAudioProcessorEditor::getWindowSettingsFile(), 786, 320, true, true, 0.4, 4.0,
+        std::make_unique<FakeWindowFrames> ([] (auto) { return std::nullopt; }));
+    dispatchFor (50);
+
+    // The host asks for its own window's size; it keeps that window on its screen.
+    auto asked = productEditor.getBounds().withSize (3144, 1280);
+    productEditor.getConstrainer()->checkBounds (asked, productEditor.getBounds(), {}, false, false, true, true);
+    EXPECT_EQ (asked.getWidth(), 3144);
+}

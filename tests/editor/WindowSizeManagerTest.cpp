@@ -167,7 +167,7 @@ TEST_F (WindowSizePanelFixture, AnUnlockedFileShowsDynamicWithTheRememberedPerce
     EXPECT_TRUE (fixedSize.existsAsFile());
 }
 
-TEST_F (WindowSizePanelFixture, ALockedFileShowsFixedAndStoresTheCurrentPercentage)
+TEST_F (WindowSizePanelFixture, ALockedFileShowsFixedWithTheCurrentPercentageAndStoresNothing)
 {
     writeSettings ("0 0 943 384");
     setPermissionBits (settings, 0444);
@@ -176,9 +176,33 @@ TEST_F (WindowSizePanelFixture, ALockedFileShowsFixedAndStoresTheCurrentPercenta
 
     EXPECT_TRUE (panel->fixedToggle.getToggleState());
     EXPECT_TRUE (panel->sizeBox.isVisible());
-    EXPECT_EQ (fixedSize.loadFileAsString(), "120");
+    EXPECT_FALSE (fixedSize.exists()) << "nobody chose a size";
     EXPECT_EQ (panel->sizeBox.getText(), "120%");
     EXPECT_TRUE (locked());
+}
+
+TEST_F (WindowSizePanelFixture, OpeningThePageKeepsAFixedSizeThatThisScreenShowedShrunk)
+{
+    writeSettings ("0 0 786 320");
+    setPermissionBits (settings, 0444);
+    fixedSize.replaceWithText ("400");
+    openEditor();
+    // What the opening fit does on a screen too small for 400 %.
+    editor->setSize (1368, 557);
+    openPanel();
+
+    EXPECT_TRUE (panel->fixedToggle.getToggleState());
+    EXPECT_EQ (fixedSize.loadFileAsString(), "400") << "the next start on the large screen opens at 400 %";
+    EXPECT_EQ (editor->getWidth(), 1368);
+
+    // The user's own choices are stored: the current size, by choosing Fixed, and a size from the box.
+    panel->fixedToggle.triggerClick();
+    dispatchFor (50);
+    EXPECT_EQ (fixedSize.loadFileAsString(), "174");
+
+    type ("150%");
+    EXPECT_EQ (fixedSize.loadFileAsString(), "150");
+    EXPECT_EQ (editor->getWidth(), 1179);
 }
 
 TEST_F (WindowSizePanelFixture, SwitchingModesLocksAndUnlocks)

@@ -3,6 +3,8 @@
 
 #include "editor/HostWindowFit.h"
 #include "editor/WindowSizeManager.h"
+#include "notifications/views/Client.h"
+#include "panel/HushSwayMachineAudioProcessorEditor.h"
 #include "engine/bridge/GenWrapper.h"
 #include "support/GenWrapperTestAccess.h"
 #include "presets/ZelkPresets.h"
@@ -90,19 +92,34 @@ TEST_F (EditorBaseFixture, AnEditorDeletedBeforeItsInitialisationTouchesNoFile)
 
 // As JUCE's Linux VST3 wrapper does: the host's thread builds the editor while a thread of the plug-in's own (here the
 // test's main thread) runs the message queue, and the queue passes to the host's thread when the host attaches the
-// editor to its window. Nothing the editor posted may run before that, on the other thread.
+// editor to its window. Nothing the editor or its parts posted may run before that, on the other thread: not the
+// window handler, the preset bar's poll, its undo and redo update, nor the notification client joining the editor.
 TEST_F (EditorBaseFixture, AnEditorBuiltBeforeItsThreadRunsTheQueueWaitsForThatThread)
 {
-    std::unique_ptr<ZelkAudioProcessorEditor> editor;
+    std::unique_ptr<HushSwayMachineAudioProcessorEditor> editor;
     juce::Component hostWindow;
     std::atomic<bool> built { false }, attach { false };
     std::atomic<int> windowWidthOnHostThread { 0 };
+    std::atomic<bool> pollOnHostThread { false }, undoOnHostThread { false }, clientJoinedOnHostThread { false };
+    auto* bar = processor.presets.get();
+    ZelkAudio::PluginNotifications::Client* client = nullptr;
 
     std::thread host ([&]
     {
         {
             const juce::MessageManagerLock lock;
-            editor = std::make_unique<ZelkAudioProcessorEditor> (processor, nullptr);
+            std::unique_ptr<juce::AudioProcessorEditor> made (processor.createEditor());
+            editor.reset (dynamic_cast<HushSwayMachineAudioProcessorEditor*> (made.release()));
+
+            if (editor != nullptr)
+            {
+                // A client of its own, as a build that names a notification service has.
+                auto config = editor->mainPanel.productLogo.getNotificationConfig().value_or (
+                    ZelkAudio::PluginNotifications::Config {});
+                config.serviceUrl = juce::URL ("http://127.0.0.1:9/notifications");
+                editor->mainPanel.productLogo.setNotificationConfig (config);
+                client = editor->mainPanel.productLogo.getNotificationClient();
+            }
         }
 
         built.store (true);
@@ -111,28 +128,55 @@ TEST_F (EditorBaseFixture, AnEditorBuiltBeforeItsThreadRunsTheQueueWaitsForThatT
             juce::Thread::sleep (1);
 
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+        if (editor == nullptr)
+            return;
+
         hostWindow.addAndMakeVisible (*editor);
 
         if (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }))
             windowWidthOnHostThread.store (editor->getWidth());
 
+        pollOnHostThread.store (dispatchUntil ([&] { return bar->isPolling(); }));
+        undoOnHostThread.store (dispatchUntil ([&] { return bar->undoButton.isEnabled(); }));
+        clientJoinedOnHostThread.store (client != nullptr
+                                        && dispatchUntil ([&] { return client->getParentComponent() == editor.get(); }));
         editor.reset();
     });
 
     dispatchUntil ([&] { return built.load(); });
+    ASSERT_NE (editor, nullptr);
+    ASSERT_NE (client, nullptr) << "the build's configuration takes a service address";
+
+    // A preset loaded on this thread asks the bar to bring undo and redo up to date, and a change after it leaves
+    // something to undo; a change of the bar's hierarchy arriving here asks it to poll.
+    ASSERT_FALSE (bar->getPresetFiles().isEmpty());
+    ASSERT_TRUE (bar->readPresetFile (bar->getPresetFiles().getFirst()).wasOk());
+    auto& undoManager = processor.getGenWrapper().getUndoManager();
+    undoManager.beginNewTransaction();
+    processor.getGenWrapper().getParameters().getParameter ("noise")->setValueNotifyingHost (0.5f);
+    processor.getGenWrapper().getParameters().copyState();
+    ASSERT_TRUE (undoManager.canUndo());
+    bar->parentHierarchyChanged();
     dispatchFor (300);
 
     EXPECT_EQ (editor->getPluginWindowHandler(), nullptr);
     EXPECT_EQ (editor->getWidth(), 800);
     EXPECT_FALSE (settings().exists());
+    EXPECT_FALSE (bar->isPolling()) << "the preset bar's poll";
+    EXPECT_FALSE (bar->undoButton.isEnabled()) << "the undo and redo update";
+    EXPECT_NE (client->getParentComponent(), editor.get()) << "the notification client";
 
     attach.store (true);
     host.join();
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
-    // The base size, given on the host's thread once it ran the queue.
-    EXPECT_EQ (windowWidthOnHostThread.load(), 500);
+    // The base size, given on the host's thread once it ran the queue, and the rest there too.
+    EXPECT_EQ (windowWidthOnHostThread.load(), 786);
     EXPECT_TRUE (settings().existsAsFile());
+    EXPECT_TRUE (pollOnHostThread.load());
+    EXPECT_TRUE (undoOnHostThread.load());
+    EXPECT_TRUE (clientJoinedOnHostThread.load());
 }
 
 TEST_F (EditorBaseFixture, EveryResizeRestartsTheSaveCountdownAndOneSaveFollows)

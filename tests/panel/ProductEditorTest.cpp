@@ -6,6 +6,8 @@
 #include "panel/HushSwayMachineAudioProcessorEditor.h"
 #include "presets/ZelkPresets.h"
 #include "support/TolerateXErrors.h"
+#include "tests/platform/FakeSystemOpener.h"
+#include "tests/presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,79 @@ TEST_F (ProductEditorFixture, TheMakerLogoOpensTheWindowSizePageAboveTheBar)
     EXPECT_EQ (editor->getComponentAt (barCentre), page);
 }
 
+TEST_F (ProductEditorFixture, AManualTheDesktopCannotOpenIsToldInThePresetBarsAlert)
+{
+    auto dialogs = std::make_unique<FakeDialogs>();
+    auto* alerts = dialogs.get();
+    processor.presets->setFileDialogs (std::move (dialogs));
+    auto editor = open();
+    auto& logo = editor->mainPanel.productLogo;
+    auto opener = std::make_unique<FakeSystemOpener>();
+    opener->succeeds = false;
+    logo.setSystemOpener (std::move (opener));
+
+    EXPECT_TRUE (logo.openManual().failed());
+
+    ASSERT_EQ (alerts->failures.size(), 1);
+    EXPECT_TRUE (alerts->failures[0].contains (logo.getManualFile().getFullPathName())) << alerts->failures[0];
+}
+
+namespace
+{
+    // The bounding box of every pixel in which two pictures of the same size differ.
+    juce::Rectangle<int> areaThatDiffers (const juce::Image& a, const juce::Image& b)
+    {
+        juce::Rectangle<int> differing;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    differing = differing.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                                    : differing.getUnion ({ x, y, 1, 1 });
+
+        return differing;
+    }
+
+    juce::Image pictureOf (juce::Component& editor)
+    {
+        return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    }
+}
+
+TEST_F (ProductEditorFixture, AfterAnyResizeTheEditorShowsWhatAFreshEditorShowsAtThatSize)
+{
+    // From large to small and back, where the scope's corners and its baseline once kept the previous layout's
+    // pixels; the scope's own bounds move by whole pixels between neighbouring widths, or not at all.
+    const int widths[] = { 1368, 393, 1572, 1918, 787, 786, 3144, 315 };
+
+    auto editor = open();
+    ASSERT_TRUE (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }));
+
+    HushSwayMachineAudioProcessor freshProcessor;
+
+    for (const int width : widths)
+    {
+        SCOPED_TRACE (width);
+        const int height = juce::roundToInt (width * 320.0 / 786.0);
+        editor->setSize (width, height);
+
+        std::unique_ptr<juce::AudioProcessorEditor> fresh (freshProcessor.createEditor());
+        ASSERT_TRUE (dispatchUntil ([&]
+        {
+            auto* product = dynamic_cast<HushSwayMachineAudioProcessorEditor*> (fresh.get());
+            return product != nullptr && product->getPluginWindowHandler() != nullptr;
+        }));
+        fresh->setSize (width, height);
+
+        const auto resized = pictureOf (*editor);
+        const auto built = pictureOf (*fresh);
+        ASSERT_EQ (resized.getBounds(), built.getBounds());
+        const auto differing = areaThatDiffers (resized, built);
+        EXPECT_TRUE (differing.isEmpty()) << "pixels differ within " << differing.toString() << "; the scope lies at "
+                                          << editor->mainPanel.scopeDisplay.getBounds().toString();
+    }
+}
+
 namespace
 {
     // Through the window, as the window system delivers them, so that the toolkit's own focus handling runs.
@@ -232,6 +307,58 @@ TEST_F (ProductEditorFixture, AClickedSwitchLeavesReturnAndSpaceToTheHostWhileNu
         EXPECT_EQ (processor.presets->getCurrentPresetFile(), stepped);
         EXPECT_FALSE (arrow->hasKeyboardFocus (false));
     }
+
+    editor.reset();
+}
+
+TEST_F (ProductEditorFixture, TabReachesEverySwitchAndButtonWhichThenTakesItsKeys)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+
+    tolerateXErrors();
+    auto editor = open();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }));
+    ASSERT_TRUE (dispatchUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() == editor.get(); }));
+
+    const auto tab = [&] (juce::ModifierKeys modifiers = {})
+    {
+        editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey, modifiers, 0));
+        return juce::Component::getCurrentlyFocusedComponent();
+    };
+
+    // One round, from the editor back to the first control it reached.
+    std::vector<juce::Component*> reached { tab() };
+
+    for (int presses = 0; presses < 500; ++presses)
+        if (auto* next = tab(); next != reached.front())
+            reached.push_back (next);
+        else
+            break;
+
+    const auto wasReached = [&] (juce::Component* c) { return std::find (reached.begin(), reached.end(), c) != reached.end(); };
+
+    for (auto* control : showingChildrenOf<ZelkAudio::ThreadSafeButton> (*editor))
+        EXPECT_TRUE (wasReached (control)) << control->getName().toStdString();
+
+    const auto presetButtons = showingChildrenOf<juce::Button> (*editor->presetBar);
+    ASSERT_TRUE (std::any_of (presetButtons.begin(), presetButtons.end(), [] (auto* b) { return b->isEnabled(); }));
+
+    for (auto* button : presetButtons)
+        EXPECT_EQ (wasReached (button), button->isEnabled()) << button->getName().toStdString();
+
+    // Shift-Tab from the editor starts at the other end.
+    editor->grabKeyboardFocus();
+    EXPECT_EQ (tab (juce::ModifierKeys::shiftModifier), reached.back());
+
+    // Return works the switch that Tab brought the focus to.
+    auto* power = showingChildrenOf<ZelkAudio::ThreadSafeButton> (*editor).front();
+    power->grabKeyboardFocus();
+    const auto state = power->getToggleState();
+    editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (dispatchUntil ([&] { return power->getToggleState() != state; })) << power->getName().toStdString();
 
     editor.reset();
 }

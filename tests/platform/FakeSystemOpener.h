@@ -2,6 +2,7 @@
 
 #include "platform/SystemOpener.h"
 
+#include <functional>
 #include <vector>
 
 namespace hush::test
@@ -13,6 +14,10 @@ namespace hush::test
         bool openFile (const juce::File& file) override
         {
             openedFiles.push_back (file);
+
+            if (succeeds && afterOpening)
+                afterOpening (file.getFullPathName());
+
             return succeeds;
         }
 
@@ -29,6 +34,8 @@ namespace hush::test
         }
 
         bool succeeds = true;
+        /** Runs with the path after a file was handed over, e.g. to stand for a launcher that gives up later. */
+        std::function<void (const juce::String&)> afterOpening;
         std::vector<juce::File> openedFiles;
         std::vector<juce::String> openedUrls;
         std::vector<juce::File> revealedFolders;

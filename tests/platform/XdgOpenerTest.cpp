@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 using ZelkAudio::XdgOpener;
@@ -126,4 +127,41 @@ TEST_F (LauncherFixture, NothingCountsAsOpenedWithoutALauncher)
     }
 
     ::setenv ("PATH", keptPath.c_str(), 1);
+}
+
+TEST_F (LauncherFixture, ALauncherThatFailsIsReportedWithWhatItWasGiven)
+{
+    const auto document = workspace.getChildFile ("manual.pdf");
+    const auto documentHandled = workspace.getChildFile ("document handled");
+    ASSERT_TRUE (document.create());
+
+    // xdg-open ends with 3 when no application handles what it was given and 4 when the application failed.
+    const auto launching = workspace.getChildFile ("ending-launcher");
+    launching.replaceWithText ("#!/bin/sh\ncase \"$1\" in\n"
+                               "  *.pdf) touch '" + documentHandled.getFullPathName() + "'; exit 0 ;;\n"
+                               "  https:*) exit 4 ;;\n"
+                               "  *) exit 3 ;;\n"
+                               "esac\n", false, false, "\n");
+    launching.setExecutePermission (true);
+
+    XdgOpener opener (launching.getFullPathName());
+    juce::StringArray failed;
+    opener.onOpenFailed = [&failed] (const juce::String& pathOrLink) { failed.add (pathOrLink); };
+    const auto dispatchUntil = [] (const std::function<bool()>& done)
+    {
+        for (int waited = 0; waited < 10000 && ! done(); waited += 10)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        return done();
+    };
+
+    // The document's launcher has ended well before the others start.
+    ASSERT_TRUE (opener.openFile (document));
+    ASSERT_TRUE (dispatchUntil ([&] { return documentHandled.existsAsFile(); }));
+    ASSERT_TRUE (opener.revealFolder (workspace));
+    ASSERT_TRUE (opener.openUrl (juce::URL ("https://zelkaudio.example/manual")));
+
+    ASSERT_TRUE (dispatchUntil ([&] { return failed.size() >= 2; })) << failed.joinIntoString (", ");
+    failed.sort (false);
+    EXPECT_EQ (failed, juce::StringArray (workspace.getFullPathName(), "https://zelkaudio.example/manual"));
 }

@@ -261,17 +261,31 @@ TEST_F (PresetList, ManageRevealsThePresetsFolderThroughTheDesktop)
     EXPECT_EQ (fake->revealed, juce::Array<juce::File> ({ presetsFolder() }));
 }
 
-TEST_F (PresetList, AFolderTheDesktopCannotShowIsReportedInTheLog)
+TEST_F (PresetList, AFolderTheDesktopCannotShowIsReportedToTheUserWithItsPath)
 {
-    auto opener = std::make_unique<FakeSystemOpener>();
-    opener->succeeds = false;
-    presets().setSystemOpener (std::move (opener));
+    // Refused at once (no launcher), or given up on later (a launcher that fails).
+    for (const bool refusedAtOnce : { true, false })
+    {
+        SCOPED_TRACE (refusedAtOnce ? "refused" : "given up on");
+        dialogs->failures.clear();
+        auto opener = std::make_unique<FakeSystemOpener>();
+        auto* fake = opener.get();
+        opener->succeeds = ! refusedAtOnce;
+        presets().setSystemOpener (std::move (opener));
 
-    CapturingLogger log;
-    presets().revealPresetsFolder();
+        presets().revealPresetsFolder();
 
-    ASSERT_EQ (log.messages.size(), 1);
-    EXPECT_TRUE (log.messages[0].contains (presetsFolder().getFullPathName())) << log.messages[0];
+        if (! refusedAtOnce)
+        {
+            EXPECT_TRUE (dialogs->failures.isEmpty());
+            ASSERT_TRUE (fake->onOpenFailed);
+            fake->onOpenFailed (presetsFolder().getFullPathName());
+        }
+
+        ASSERT_EQ (dialogs->failures.size(), 1);
+        EXPECT_TRUE (dialogs->failures[0].startsWith ("Presets Folder Not Opened: ")) << dialogs->failures[0];
+        EXPECT_TRUE (dialogs->failures[0].contains (presetsFolder().getFullPathName())) << dialogs->failures[0];
+    }
 }
 
 TEST_F (PresetList, TheFolderWalkIsBoundedWhateverTheLinksDo)
