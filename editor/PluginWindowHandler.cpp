@@ -206,12 +206,9 @@ juce::Point<int> PluginWindowHandler::roomForEditor()
 
 juce::Point<int> PluginWindowHandler::sizeWithinScreen (juce::Point<int> size, bool movingLeft, bool movingTop)
 {
-    auto* window = editor != nullptr ? editor->getTopLevelComponent() : nullptr;
-    auto* peer = window != nullptr && window != editor && editor->isShowing() ? window->getPeer() : nullptr;
-
-    // Only a window of our own (the Standalone's), which the task bar lists; a toolkit window embedded into a
-    // host's window (a wrapper's) is not, and the host keeps its own window on its screen.
-    if (peer == nullptr || (peer->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar) == 0)
+    // Only a window of our own (the Standalone's) is kept on its screen: the host keeps its own window there.
+    if (editor == nullptr || ! editor->isShowing()
+        || ! WindowPlacement::isWindowOfOurOwn (editor->getTopLevelComponent(), *editor))
         return size;
 
     const auto usable = usableScreenArea (editor);
