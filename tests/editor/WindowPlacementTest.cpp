@@ -52,6 +52,23 @@ namespace
         return Placement { window, window.getPosition() - juce::Point<int> (2, 27) };
     }
 
+    // The product's editor in a window of its own with our own title bar, as the Standalone shows it.
+    struct EditorInItsOwnWindow
+    {
+        explicit EditorInItsOwnWindow (int buttons)
+            : documentWindow ("placement", juce::Colours::black, buttons)
+        {
+            documentWindow.setUsingNativeTitleBar (false);
+            documentWindow.setContentNonOwned (&productEditor, true);
+        }
+
+        ~EditorInItsOwnWindow() { documentWindow.clearContentComponent(); }
+
+        HushSwayMachineAudioProcessor processor;
+        PlainEditor productEditor { processor };
+        juce::DocumentWindow documentWindow;
+    };
+
     struct WindowPlacementFixture : ::testing::Test
     {
         WindowPlacementFixture()
@@ -174,11 +191,9 @@ TEST_F (WindowPlacementFixture, KeepingOnScreenWaitsForTheWindowManagersFrame)
 TEST_F (WindowPlacementFixture, ARememberedSizeThatReachesPastTheScreenOpensTheWindowInsideIt)
 {
     ScopedTemporaryHome home;
-    HushSwayMachineAudioProcessor processor;
-    PlainEditor productEditor (processor);
-    juce::DocumentWindow documentWindow ("placement", juce::Colours::black, 0);
-    documentWindow.setUsingNativeTitleBar (false);
-    documentWindow.setContentNonOwned (&productEditor, true);
+    EditorInItsOwnWindow own (0);
+    auto& productEditor = own.productEditor;
+    auto& documentWindow = own.documentWindow;
     documentWindow.setVisible (true);
 
     const auto usable = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
@@ -197,17 +212,14 @@ TEST_F (WindowPlacementFixture, ARememberedSizeThatReachesPastTheScreenOpensTheW
     EXPECT_TRUE (usable.contains (documentWindow.getScreenBounds())) << documentWindow.getScreenBounds().toString();
 
     handler.reset();
-    documentWindow.clearContentComponent();
 }
 
 TEST_F (WindowPlacementFixture, ASizeLargerThanTheScreenOpensShrunkToItsAspectWithItsFrameOnTheScreen)
 {
     ScopedTemporaryHome home;
-    HushSwayMachineAudioProcessor processor;
-    PlainEditor productEditor (processor);
-    juce::DocumentWindow documentWindow ("placement", juce::Colours::black, juce::DocumentWindow::closeButton);
-    documentWindow.setUsingNativeTitleBar (false);
-    documentWindow.setContentNonOwned (&productEditor, true);
+    EditorInItsOwnWindow own (juce::DocumentWindow::closeButton);
+    auto& productEditor = own.productEditor;
+    auto& documentWindow = own.documentWindow;
     documentWindow.setTopLeftPosition (200, 150);
     documentWindow.setVisible (true);
 
@@ -261,17 +273,14 @@ TEST_F (WindowPlacementFixture, ASizeLargerThanTheScreenOpensShrunkToItsAspectWi
         << settings.loadFileAsString();
 
     handler.reset();
-    documentWindow.clearContentComponent();
 }
 
 TEST_F (WindowPlacementFixture, DraggingTheWindowLargerStopsAtTheEdgeOfTheScreenWithItsAspect)
 {
     ScopedTemporaryHome home;
-    HushSwayMachineAudioProcessor processor;
-    PlainEditor productEditor (processor);
-    juce::DocumentWindow documentWindow ("placement", juce::Colours::black, juce::DocumentWindow::closeButton);
-    documentWindow.setUsingNativeTitleBar (false);
-    documentWindow.setContentNonOwned (&productEditor, true);
+    EditorInItsOwnWindow own (juce::DocumentWindow::closeButton);
+    auto& productEditor = own.productEditor;
+    auto& documentWindow = own.documentWindow;
     documentWindow.setTopLeftPosition (200, 150);
     documentWindow.setVisible (true);
 
@@ -317,7 +326,6 @@ TEST_F (WindowPlacementFixture, DraggingTheWindowLargerStopsAtTheEdgeOfTheScreen
     constrainer->checkBounds (smaller, productEditor.getBounds(), {}, false, false, true, true);
     EXPECT_EQ (smaller.getWidth(), 393);
 
-    documentWindow.clearContentComponent();
 }
 
 TEST_F (WindowPlacementFixture, AnEditorInAHostsWindowTakesEverySizeItsLimitsAllow)

@@ -32,6 +32,17 @@ namespace
             editor.release();
             return std::unique_ptr<HushSwayMachineAudioProcessorEditor> (product);
         }
+
+        // An editor standing on the desktop as a host's window would hold it, once its deferred set-up has run.
+        std::unique_ptr<HushSwayMachineAudioProcessorEditor> openOnTheDesktop()
+        {
+            tolerateXErrors();
+            auto editor = open();
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            EXPECT_TRUE (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }));
+            return editor;
+        }
     };
 }
 
@@ -248,11 +259,7 @@ TEST_F (ProductEditorFixture, AClickedSwitchLeavesReturnAndSpaceToTheHostWhileNu
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display; run under xvfb-run";
 
-    tolerateXErrors();
-    auto editor = open();
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    ASSERT_TRUE (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }));
+    auto editor = openOnTheDesktop();
     ASSERT_TRUE (dispatchUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() != nullptr; }));
     EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), editor.get()) << "the editor itself, not a child";
 
@@ -316,11 +323,7 @@ TEST_F (ProductEditorFixture, TabReachesEverySwitchAndButtonWhichThenTakesItsKey
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display; run under xvfb-run";
 
-    tolerateXErrors();
-    auto editor = open();
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    ASSERT_TRUE (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }));
+    auto editor = openOnTheDesktop();
     ASSERT_TRUE (dispatchUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() == editor.get(); }));
 
     const auto tab = [&] (juce::ModifierKeys modifiers = {})
