@@ -9,9 +9,15 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -63,6 +69,68 @@ namespace
 
     class WindowUnderWindowManagerTest : public ::testing::TestWithParam<Case> {};
 
+    /** Waits, within limitMs, until the window manager on the display that displayVariable names takes over a
+        window that appears after it started, and tells whether it did. One still starting up takes over a window
+        that appears meanwhile from wherever it stands then, or misses it altogether; the selection and the marks
+        on the root window by which it announces itself come first in its start-up, before it is ready for that. */
+    bool waitUntilWindowsAreManaged (const std::string& displayVariable, int limitMs)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::milliseconds (limitMs);
+        auto* display = XOpenDisplay (displayVariable.substr (displayVariable.find ('=') + 1).c_str());
+
+        if (display == nullptr)
+            return false;
+
+        const auto managedMark = XInternAtom (display, "WM_STATE", False);
+        std::vector<::Window> probes;
+        bool managed = false;
+
+        while (! managed && Clock::now() < deadline)
+        {
+            // A window that appeared before the window manager began to take windows over is never taken: another
+            // one each round, while the earlier ones stay for a slow window manager to reach.
+            const auto probe = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 16, 16, 0, 0, 0);
+            // A place of its own, or twm waits for the user to place it.
+            XSizeHints hints {};
+            hints.flags = USPosition | USSize;
+            hints.width = hints.height = 16;
+            XSetWMNormalHints (display, probe, &hints);
+            XMapWindow (display, probe);
+            XFlush (display);
+            probes.push_back (probe);
+
+            const auto roundEnd = std::min (deadline, Clock::now() + std::chrono::seconds (1));
+
+            while (! managed && Clock::now() < roundEnd)
+            {
+                for (const auto window : probes)
+                {
+                    ::Atom type = None;
+                    int format = 0;
+                    unsigned long count = 0, remaining = 0;
+                    unsigned char* data = nullptr;
+
+                    if (XGetWindowProperty (display, window, managedMark, 0, 1, False, AnyPropertyType, &type, &format,
+                                            &count, &remaining, &data) == Success)
+                        managed = managed || type != None;
+
+                    if (data != nullptr)
+                        XFree (data);
+                }
+
+                if (! managed)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            }
+        }
+
+        for (const auto window : probes)
+            XDestroyWindow (display, window);
+
+        XCloseDisplay (display);
+        return managed;
+    }
+
     /** Runs the trial under the case's window manager on a display of its own with one screen of that size, and
         returns what it printed; nothing when Xvfb or the window manager is missing. */
     std::optional<std::string> runTrial (const Case& param, const std::string& screen,
@@ -85,6 +153,8 @@ namespace
 
         Program manager ({ windowManager }, { display.variable });
         EXPECT_TRUE (manager.started());
+        EXPECT_TRUE (waitUntilWindowsAreManaged (display.variable, 30000))
+            << param.windowManager << " took no window over";
 
         std::vector<std::string> arguments { HUSH_WINDOW_TRIAL_PATH };
 

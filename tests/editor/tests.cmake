@@ -12,6 +12,8 @@ add_executable(hush-window-trial ${CMAKE_CURRENT_LIST_DIR}/WindowTrialProgram.cp
 target_include_directories(hush-window-trial PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(hush-window-trial PRIVATE hush_core)
 target_sources(hush_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WindowUnderWindowManagerTest.cpp)
+# The test asks the display server itself whether the window manager has begun to take windows over.
+target_link_libraries(hush_tests PRIVATE X11::X11)
 target_compile_definitions(hush_tests PRIVATE HUSH_WINDOW_TRIAL_PATH="$<TARGET_FILE:hush-window-trial>")
 add_dependencies(hush_tests hush-window-trial)
 
