@@ -181,7 +181,7 @@ WindowPlacement::Outcome WindowPlacement::place (juce::Component& editor, bool w
 
     if (position != window->getScreenPosition())
     {
-        window->setTopLeftPosition (position);
+        moveWindow (*window, position);
     }
     else if (withinScreen && outcome == Outcome::placed && placement->frameOrigin != requested - toolkitFrame)
     {
@@ -189,10 +189,34 @@ WindowPlacement::Outcome WindowPlacement::place (juce::Component& editor, bool w
         // window manager took the window over was applied to the bare window, the frame then put round it. The
         // toolkit only asks again for a position that differs from the one it has.
         window->setTopLeftPosition (position + juce::Point<int> (0, 1));
-        window->setTopLeftPosition (position);
+        moveWindow (*window, position);
     }
 
     return outcome;
+}
+
+void WindowPlacement::moveWindow (juce::Component& window, juce::Point<int> position)
+{
+    const auto frameKnown = [&window]
+    {
+        const auto* peer = window.getPeer();
+        const auto known = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
+        return known ? *known : juce::BorderSize<int>();
+    };
+
+    const auto frameBefore = frameKnown();
+    window.setTopLeftPosition (position);
+
+    // The toolkit reads the frame's extents only once its request has gone out, so a window taken over since its
+    // last request was asked for without them: the frame went to position, the window itself stands the frame's
+    // margins further in. From now on the toolkit takes them off whatever it asks for, and until the window
+    // manager's answer reaches it, it would take them off a position the window never had, on the very next
+    // resize. It is told where the window stands; the request that goes with it names the frame's place again.
+    const auto frameNow = frameKnown();
+    const juce::Point<int> learnt (frameNow.getLeft() - frameBefore.getLeft(), frameNow.getTop() - frameBefore.getTop());
+
+    if (! learnt.isOrigin())
+        window.setTopLeftPosition (position + learnt);
 }
 
 } // namespace ZelkAudio

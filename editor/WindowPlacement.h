@@ -52,6 +52,7 @@ private:
     enum class Outcome { notOurWindow, placed, notManagedYet };
 
     Outcome place (juce::Component& editor, bool withinScreen);
+    static void moveWindow (juce::Component& window, juce::Point<int> position);
     void timerCallback() override;
 
     std::unique_ptr<WindowFrames> frames;
