@@ -213,6 +213,12 @@ TEST_F (ProductEditorFixture, AfterAnyResizeTheEditorShowsWhatAFreshEditorShowsA
 
 namespace
 {
+    // Where the keyboard goes. These tests run on a display of their own (see tests/CMakeLists.txt): on a shared one
+    // any other test's editor, which takes the focus as it opens, can take it from theirs between two clicks.
+    struct ProductEditorKeyboard : ProductEditorFixture
+    {
+    };
+
     // Through the window, as the window system delivers them, so that the toolkit's own focus handling runs.
     void clickThroughWindow (juce::Component& target, int clicks = 1)
     {
@@ -254,7 +260,7 @@ namespace
     }
 }
 
-TEST_F (ProductEditorFixture, AClickedSwitchLeavesReturnAndSpaceToTheHostWhileNumberBoxesTakeTyping)
+TEST_F (ProductEditorKeyboard, AClickedSwitchLeavesReturnAndSpaceToTheHostWhileNumberBoxesTakeTyping)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display; run under xvfb-run";
@@ -318,7 +324,7 @@ TEST_F (ProductEditorFixture, AClickedSwitchLeavesReturnAndSpaceToTheHostWhileNu
     editor.reset();
 }
 
-TEST_F (ProductEditorFixture, TabReachesEverySwitchAndButtonWhichThenTakesItsKeys)
+TEST_F (ProductEditorKeyboard, TabReachesEverySwitchAndButtonWhichThenTakesItsKeys)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display; run under xvfb-run";
