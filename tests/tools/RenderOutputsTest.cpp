@@ -54,8 +54,6 @@ namespace
         return runCommand (command);
     }
 
-    /** hush-render started with the signals a terminal sends at their default action (a background job of a
-        non-interactive shell, such as the test runner may be, starts with SIGINT ignored), its output dropped. */
     bool waitUntil (const std::function<bool()>& condition, int limitMs)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
@@ -317,6 +315,8 @@ TEST_F (RenderFixture, AnInterruptedRenderLeavesNothingBehindAndEndsByItsSignal)
 {
     const auto out = file ("out.wav");
     const auto state = file ("out.state");
+    const auto in = file ("in.wav");
+    writeSine (in, 2, 48000.0, 0.1);
 
     // Every kind of signal whose default action ends the process: from a terminal, a reader gone, timers and
     // resource limits, the user's own signals, a crash, and a real-time one.
@@ -332,9 +332,11 @@ TEST_F (RenderFixture, AnInterruptedRenderLeavesNothingBehindAndEndsByItsSignal)
         out.replaceWithText ("the previous render");
         state.deleteFile();
 
-        // Long enough that the render is still running when the signal comes; no core file for the signals that
-        // dump one.
-        hush::test::RawChildProcess render ({ { "/usr/bin/prlimit", "--core=0", HUSH_RENDER_PATH, "--seconds", "300",
+        // A short input drawn out with silence and rendered a sample at a time: the outputs are opened at once and
+        // the render then runs for seconds, so it is still running when the signal comes. No core file for the
+        // signals that dump one.
+        hush::test::RawChildProcess render ({ { "/usr/bin/prlimit", "--core=0", HUSH_RENDER_PATH,
+                                                "--in", in.getFullPathName().toStdString(), "--seconds", "120", "--block", "1",
                                                 "--out", out.getFullPathName().toStdString(),
                                                 "--state-out", state.getFullPathName().toStdString() } });
         ASSERT_TRUE (render.started());
@@ -347,7 +349,7 @@ TEST_F (RenderFixture, AnInterruptedRenderLeavesNothingBehindAndEndsByItsSignal)
         ASSERT_TRUE (ending.finished) << "still running";
         EXPECT_EQ (ending.signal, signal) << "exit code " << ending.exitCode << ": " << ending.output;
 
-        EXPECT_EQ (namesIn (folder), juce::StringArray ({ "out.wav" })) << namesIn (folder).joinIntoString (" ");
+        EXPECT_EQ (namesIn (folder), juce::StringArray ({ "in.wav", "out.wav" })) << namesIn (folder).joinIntoString (" ");
         EXPECT_EQ (out.loadFileAsString(), "the previous render");
     }
 }
