@@ -46,7 +46,7 @@ if(TARGET HushSwayMachine_VST3 AND NOT HUSH_SANITIZE)
     add_dependencies(hush_hosted_editor_tests HushSwayMachine_VST3)
     gtest_discover_tests(hush_hosted_editor_tests
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES TIMEOUT 120)
+        PROPERTIES TIMEOUT ${HUSH_TEST_TIMEOUT})
 endif()
 
 # The built LV2 editor in jalv, an LV2 host from Debian, under a window manager on a display of its own: the trial

@@ -41,4 +41,4 @@ else()
         JUCE_MODAL_LOOPS_PERMITTED=1)
 endif()
 
-gtest_discover_tests(resources_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+gtest_discover_tests(resources_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT ${HUSH_TEST_TIMEOUT})
