@@ -1,17 +1,15 @@
 #include "CheckedFileWriter.h"
 
 #include "InterruptCleanup.h"
+#include "OwnDescriptors.h"
+#include "RenderTemporaries.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
-#include <string_view>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -58,82 +56,49 @@ namespace hush::render
             return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || (::geteuid() != 0 && ::access (path.c_str(), W_OK) != 0);
         }
 
-        // A temporary is named "." + the target's name + ".hush-render-" + 8 hex digits + ".part": hidden, so a
-        // crash leaves no clutter in a listing, and marked so that what a crash left can be told from anything else.
-        constexpr std::string_view temporaryMark = ".hush-render-", temporaryEnd = ".part";
-        constexpr size_t temporaryDigits = 8;
-
-        std::string temporaryNameFor (const std::string& name)
+        // The folder part of a path (empty for a name in the current folder, else ending in "/") and its last part.
+        std::pair<std::string, std::string> folderAndName (const std::string& path)
         {
-            char digits[temporaryDigits + 1];
-            std::snprintf (digits, sizeof (digits), "%08x", (unsigned int) juce::Random::getSystemRandom().nextInt());
-            return "." + name + std::string (temporaryMark) + digits + std::string (temporaryEnd);
+            const auto slash = path.rfind ('/');
+            return slash == std::string::npos ? std::make_pair (std::string(), path)
+                                              : std::make_pair (path.substr (0, slash + 1), path.substr (slash + 1));
         }
 
-        bool isTemporaryName (std::string_view name)
+        using FileIdentity = std::tuple<dev_t, ino_t, std::string>;
+
+        // What a writer for the target would do to a file: replace an existing regular file (known by its device
+        // and inode) or make one (known by its folder and name), or write into a given descriptor's regular file.
+        struct Effect
         {
-            const auto suffix = temporaryMark.size() + temporaryDigits + temporaryEnd.size();
+            std::optional<FileIdentity> replaced, writtenInto;
+        };
 
-            if (name.size() < 2 + suffix || name.front() != '.' || name.substr (name.size() - temporaryEnd.size()) != temporaryEnd)
-                return false;
-
-            const auto digits = name.substr (name.size() - temporaryEnd.size() - temporaryDigits, temporaryDigits);
-
-            return std::all_of (digits.begin(), digits.end(), [] (char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })
-                   && name.substr (name.size() - suffix, temporaryMark.size()) == temporaryMark;
-        }
-
-        // A run ended by SIGKILL or a power cut cannot remove its temporary. Removed here is only a regular file of
-        // this user's with such a name and no other name, untouched for a day: no run still writes it.
-        void removeStaleTemporaries (const std::string& folder)
+        Effect effectOn (const std::string& target)
         {
-            const int folderFd = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-            if (folderFd < 0)
-                return;
-
-            DIR* listing = ::fdopendir (folderFd);
-
-            if (listing == nullptr)
-            {
-                ::close (folderFd);
-                return;
-            }
-
-            const auto dayAgo = std::time (nullptr) - 24 * 60 * 60;
-
-            while (const auto* entry = ::readdir (listing))
-            {
-                struct stat info {};
-
-                if (isTemporaryName (entry->d_name) && ::fstatat (folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
-                    && S_ISREG (info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid() && info.st_mtime < dayAgo)
-                    ::unlinkat (folderFd, entry->d_name, 0);
-            }
-
-            ::closedir (listing);
-        }
-
-        // What a writer for the target would replace: an existing regular file by its device and inode, a file
-        // still to be made by its folder and name; nothing for what is written straight through or refused.
-        std::optional<std::tuple<dev_t, ino_t, std::string>> replacedFile (const juce::File& target)
-        {
-            auto path = target.getFullPathName().toStdString();
             struct stat info {};
 
-            if (::stat (path.c_str(), &info) == 0)
-                return S_ISREG (info.st_mode) ? std::make_optional (std::make_tuple (info.st_dev, info.st_ino, std::string()))
-                                              : std::nullopt;
+            if (const auto descriptor = OwnDescriptors::namedBy (target))
+            {
+                if (::fstat (*descriptor, &info) == 0 && S_ISREG (info.st_mode))
+                    return { std::nullopt, FileIdentity (info.st_dev, info.st_ino, {}) };
+
+                return {};
+            }
+
+            if (::stat (target.c_str(), &info) == 0)
+                return { S_ISREG (info.st_mode) ? std::make_optional (FileIdentity (info.st_dev, info.st_ino, {})) : std::nullopt, {} };
+
+            auto path = target;
 
             if (juce::String error; ! followLinks (path, error))
-                return std::nullopt;
+                return {};
 
-            const auto slash = path.rfind ('/');
+            const auto [folder, name] = folderAndName (path);
 
-            if (slash == std::string::npos || ::stat (path.substr (0, slash + 1).c_str(), &info) != 0)
-                return std::nullopt;
+            if (::stat (folder.empty() ? "." : folder.c_str(), &info) != 0)
+                return {};
 
-            return std::make_tuple (info.st_dev, info.st_ino, path.substr (slash + 1));
+            return { FileIdentity (info.st_dev, info.st_ino, name), {} };
         }
 
         const char* describeNonFile (mode_t mode)
@@ -159,10 +124,23 @@ namespace hush::render
         CheckedFileWriter& owner;
     };
 
-    std::unique_ptr<CheckedFileWriter> CheckedFileWriter::create (const juce::File& target, juce::String& error)
+    std::unique_ptr<CheckedFileWriter> CheckedFileWriter::create (const std::string& target, juce::String& error)
     {
-        auto path = target.getFullPathName().toStdString();
+        if (const auto descriptor = OwnDescriptors::namedBy (target))
+        {
+            // One the tool opened itself is no output the user gave it.
+            if (! OwnDescriptors::wasInherited (*descriptor))
+            {
+                error = std::strerror (EBADF);
+                return nullptr;
+            }
+
+            return intoGivenDescriptor (*descriptor, error);
+        }
+
+        auto path = target;
         struct stat info {};
+        std::optional<struct stat> replaced;
 
         if (::stat (path.c_str(), &info) == 0)
         {
@@ -189,8 +167,10 @@ namespace hush::render
                     return nullptr;
                 }
 
-                return std::unique_ptr<CheckedFileWriter> (new CheckedFileWriter (target, path, {}, fd, -1));
+                return std::unique_ptr<CheckedFileWriter> (new CheckedFileWriter (Mode::straightThrough, path, {}, fd, -1));
             }
+
+            replaced = info;
         }
         else if (errno != ENOENT)
         {
@@ -202,19 +182,22 @@ namespace hush::render
             return nullptr;
 
         // Beside the file replaced, so that the rename stays on one file system.
-        const auto slash = path.rfind ('/');
-        const auto folder = path.substr (0, slash + 1), name = path.substr (slash + 1);
+        const auto [folder, name] = folderAndName (path);
 
         for (int attempt = 0;; ++attempt)
         {
-            const auto temporary = folder + temporaryNameFor (name);
+            const auto temporary = folder + RenderTemporaries::nameFor (name);
             const auto slot = InterruptCleanup::add (temporary);
-            const int fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // Only its owner may read what will replace a file, until it takes that file's mode at the end.
+            const int fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaced ? 0600 : 0666);
 
             if (fd >= 0)
             {
-                removeStaleTemporaries (folder);
-                return std::unique_ptr<CheckedFileWriter> (new CheckedFileWriter (target, path, temporary, fd, slot));
+                RenderTemporaries::holdAsLive (fd);
+                RenderTemporaries::removeStale (folder);
+                std::unique_ptr<CheckedFileWriter> writer (new CheckedFileWriter (Mode::replace, path, temporary, fd, slot));
+                writer->replacedStatus = replaced;
+                return writer;
             }
 
             const auto reason = errno;
@@ -228,14 +211,46 @@ namespace hush::render
         }
     }
 
-    bool CheckedFileWriter::wouldReplaceSameFile (const juce::File& first, const juce::File& second)
+    std::unique_ptr<CheckedFileWriter> CheckedFileWriter::intoGivenDescriptor (int descriptor, juce::String& error)
     {
-        const auto replaced = replacedFile (first);
-        return replaced.has_value() && replaced == replacedFile (second);
+        struct stat info {};
+        const int flags = ::fcntl (descriptor, F_GETFL);
+
+        if (flags < 0 || ::fstat (descriptor, &info) != 0)
+            error = std::strerror (errno);
+        else if (S_ISDIR (info.st_mode) || S_ISBLK (info.st_mode))
+            error = describeNonFile (info.st_mode);
+        else if ((flags & O_ACCMODE) == O_RDONLY)
+            error = "it is open only for reading";
+        else if (S_ISREG (info.st_mode) && info.st_nlink == 0)
+            error = "it names a deleted file";
+
+        if (error.isNotEmpty())
+            return nullptr;
+
+        // A copy of the descriptor shares its offset and its flags; closing the copy leaves the original open.
+        const int fd = ::fcntl (descriptor, F_DUPFD_CLOEXEC, 0);
+
+        if (fd < 0)
+        {
+            error = std::strerror (errno);
+            return nullptr;
+        }
+
+        const bool canGoBack = S_ISREG (info.st_mode) && (flags & O_APPEND) == 0 && ::lseek (fd, 0, SEEK_CUR) >= 0;
+        return std::unique_ptr<CheckedFileWriter> (new CheckedFileWriter (canGoBack ? Mode::intoDescriptor : Mode::straightThrough,
+                                                                          {}, {}, fd, -1));
     }
 
-    CheckedFileWriter::CheckedFileWriter (const juce::File& t, std::string replaced, std::string temporary, int descriptor, int slot)
-        : target (t), replacedPath (std::move (replaced)), temporaryPath (std::move (temporary)), fd (descriptor), cleanupSlot (slot)
+    bool CheckedFileWriter::wouldReplaceSameFile (const std::string& first, const std::string& second)
+    {
+        const auto a = effectOn (first), b = effectOn (second);
+        return (a.replaced.has_value() && (a.replaced == b.replaced || a.replaced == b.writtenInto))
+               || (b.replaced.has_value() && b.replaced == a.writtenInto);
+    }
+
+    CheckedFileWriter::CheckedFileWriter (Mode m, std::string replaced, std::string temporary, int descriptor, int slot)
+        : mode (m), replacedPath (std::move (replaced)), temporaryPath (std::move (temporary)), fd (descriptor), cleanupSlot (slot)
     {
     }
 
@@ -244,7 +259,7 @@ namespace hush::render
         if (fd >= 0)
             ::close (fd);
 
-        if (! committed && ! writesStraightThrough())
+        if (! committed && mode == Mode::replace)
             ::unlink (temporaryPath.c_str());
 
         InterruptCleanup::remove (cleanupSlot);
@@ -257,7 +272,7 @@ namespace hush::render
 
     bool CheckedFileWriter::write (const void* data, size_t size)
     {
-        if (failure.isNotEmpty() || fd < 0)
+        if (failure.isNotEmpty() || fd < 0 || (mode == Mode::intoDescriptor && ! start.has_value() && ! seek (position)))
             return false;
 
         // A full disk often shows first as a short write, and only the next one reports why.
@@ -276,6 +291,7 @@ namespace hush::render
 
             done += (size_t) n;
             position += n;
+            end = std::max (end, position);
         }
 
         return true;
@@ -286,7 +302,7 @@ namespace hush::render
         if (failure.isNotEmpty() || fd < 0)
             return false;
 
-        if (writesStraightThrough())
+        if (mode == Mode::straightThrough)
         {
             if (newPosition == position)
                 return true;
@@ -295,7 +311,22 @@ namespace hush::render
             return false;
         }
 
-        if (::lseek (fd, (off_t) newPosition, SEEK_SET) < 0)
+        // A descriptor's file starts where its offset stood when this writer began; another writer into the same
+        // descriptor may have moved it on since this one was opened.
+        if (mode == Mode::intoDescriptor && ! start.has_value())
+        {
+            const auto offset = ::lseek (fd, 0, SEEK_CUR);
+
+            if (offset < 0)
+            {
+                failure = std::strerror (errno);
+                return false;
+            }
+
+            start = offset;
+        }
+
+        if (::lseek (fd, (off_t) (start.value_or (0) + newPosition), SEEK_SET) < 0)
         {
             failure = std::strerror (errno);
             return false;
@@ -305,11 +336,39 @@ namespace hush::render
         return true;
     }
 
+    void CheckedFileWriter::takeReplacedFilesMode()
+    {
+        struct stat now {};
+        const auto replaced = ::stat (replacedPath.c_str(), &now) == 0 && S_ISREG (now.st_mode) ? std::make_optional (now) : replacedStatus;
+
+        // A new file keeps the mode it was made with. Only root may give a file away; any owner may pass it to
+        // one of its own groups. Failing either leaves the file its owner's alone, never more open than before.
+        if (! replaced.has_value())
+            return;
+
+        const auto owned = ::fchown (fd, ::geteuid() == 0 ? replaced->st_uid : (uid_t) -1, replaced->st_gid);
+        // After the owner: a change of owner clears the set-user and set-group bits.
+        const auto moded = ::fchmod (fd, replaced->st_mode & 07777);
+        juce::ignoreUnused (owned, moded);
+    }
+
     bool CheckedFileWriter::finish (juce::String& error)
     {
-        // A pipe or a device has nothing to flush to a disk (and refuses fsync).
-        if (fd >= 0 && failure.isEmpty() && ! writesStraightThrough() && ::fsync (fd) != 0)
-            failure = std::strerror (errno);
+        struct stat info {};
+
+        if (fd >= 0 && failure.isEmpty())
+        {
+            if (mode == Mode::replace)
+                takeReplacedFilesMode();
+
+            // The offset is left after the last byte, where whatever comes next in the descriptor's file belongs.
+            if (mode == Mode::intoDescriptor && start.has_value() && ::lseek (fd, (off_t) (*start + end), SEEK_SET) < 0)
+                failure = std::strerror (errno);
+
+            // A pipe or a device has nothing to flush to a disk (and refuses fsync).
+            if (failure.isEmpty() && ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && ::fsync (fd) != 0)
+                failure = std::strerror (errno);
+        }
 
         if (fd >= 0 && ::close (fd) != 0 && failure.isEmpty())
             failure = std::strerror (errno);
@@ -328,7 +387,7 @@ namespace hush::render
             return false;
         }
 
-        if (! writesStraightThrough() && ::rename (temporaryPath.c_str(), replacedPath.c_str()) != 0)
+        if (mode == Mode::replace && ::rename (temporaryPath.c_str(), replacedPath.c_str()) != 0)
         {
             error = std::strerror (errno);
             return false;

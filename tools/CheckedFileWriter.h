@@ -3,29 +3,36 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace hush::render
 {
     /** Writes a new version of a file beside it and puts it in place only once every byte, the last included, is
         known to be on the disk: each write, the flush to disk and the close are checked, and nothing replaces the
-        target before that. A symbolic link is followed, and the file it names is the one replaced. A pipe or a
-        character device (/dev/stdout, /dev/null) is written straight through instead; a read-only file and
-        anything else that is not a regular file (a folder, a socket, a block device) is refused. Creating one
-        opens the output at once, so a target that cannot be written is found before any work is done, with the
-        reason. An unfinished file is removed, also when a signal ends the process (see InterruptCleanup); what a
-        harder end (a power cut, SIGKILL) leaves is removed by a later writer into the same folder once it is a
-        day old. */
+        target before that. The path is the system's to resolve, relative to the current folder. A symbolic link is
+        followed, and the file it names is the one replaced; the new file takes its permission bits (and its group
+        where the process may, its owner when run as root). A pipe or a character device (/dev/null) is written
+        straight through instead, and so is a descriptor the tool was given (/dev/stdout, /dev/fd/N): into its
+        file at its offset, appending where it was opened to append, so that what else was written there stays. A
+        read-only file and anything else that is not a regular file (a folder, a socket, a block device) is
+        refused, as is a given descriptor open only for reading or one whose file was deleted. Creating one opens
+        the output at once, so a target that cannot be written is found before any work is done, with the reason.
+        An unfinished file is removed, also when a signal ends the process (see InterruptCleanup); what a harder
+        end (a power cut, SIGKILL) leaves is removed by a later writer into the same folder once it is a day old
+        and no live render holds it (see RenderTemporaries). */
     class CheckedFileWriter
     {
     public:
         /** nullptr with the reason in error when the target cannot be written. */
-        static std::unique_ptr<CheckedFileWriter> create (const juce::File& target, juce::String& error);
+        static std::unique_ptr<CheckedFileWriter> create (const std::string& target, juce::String& error);
 
-        /** True when writers for both targets would replace one and the same file: the same path once links are
-            followed, or two names of one file. A pipe or a device is written straight through, never replaced, so
-            two writers may share one. */
-        static bool wouldReplaceSameFile (const juce::File& first, const juce::File& second);
+        /** True when writers for both targets would lose one of the two: they replace one and the same file (the
+            same path once links are followed, or two names of one file), or one replaces the file the other
+            writes into through a descriptor. A pipe or a device is written straight through, never replaced, so
+            two writers may share one; so may two descriptors. */
+        static bool wouldReplaceSameFile (const std::string& first, const std::string& second);
         ~CheckedFileWriter();
 
         /** A stream onto the new file; it can be handed to an owner (such as an audio format writer) that deletes
@@ -33,31 +40,43 @@ namespace hush::render
             straight through, it cannot move back to a position already written. */
         std::unique_ptr<juce::OutputStream> createStream();
 
-        /** True for a pipe or a device: what is written goes out at once and cannot be changed afterwards. */
-        bool writesStraightThrough() const noexcept { return temporaryPath.empty(); }
+        /** True for a pipe, a device or a file open for appending: what is written goes out at once and cannot be
+            changed afterwards. */
+        bool writesStraightThrough() const noexcept { return mode == Mode::straightThrough; }
 
         /** Flushes the file to the disk and closes it; false with the first failure's reason in error. */
         bool finish (juce::String& error);
-        /** Puts a finished file in place of the target (nothing to do when writing straight through). */
+        /** Puts a finished file in place of the target (nothing to do when writing straight through or into a
+            descriptor). */
         bool commit (juce::String& error);
-
-        const juce::File& getTarget() const noexcept { return target; }
 
         /** Why a write failed so far, or empty. */
         const juce::String& getFailure() const noexcept { return failure; }
 
     private:
+        enum class Mode
+        {
+            replace,            // a temporary beside the target, renamed over it
+            straightThrough,    // a pipe, a device, a file open for appending
+            intoDescriptor      // a given descriptor's file, from its offset, going back to finish the header
+        };
+
         class Stream;
-        CheckedFileWriter (const juce::File& target, std::string replacedPath, std::string temporaryPath, int fd, int cleanupSlot);
+        CheckedFileWriter (Mode, std::string replacedPath, std::string temporaryPath, int fd, int cleanupSlot);
+        static std::unique_ptr<CheckedFileWriter> intoGivenDescriptor (int descriptor, juce::String& error);
 
         bool write (const void* data, size_t size);
         bool seek (juce::int64 position);
+        void takeReplacedFilesMode();
 
-        juce::File target;
-        // Raw paths: a followed link may name a file whose name is not UTF-8.
+        Mode mode;
         std::string replacedPath, temporaryPath;
         int fd = -1, cleanupSlot = -1;
-        juce::int64 position = 0;
+        // Where a descriptor's offset stood at the first write, which is where this file starts.
+        std::optional<off_t> start;
+        juce::int64 position = 0, end = 0;
+        // The replaced file's status as it was at the start, for when it is gone by the end.
+        std::optional<struct stat> replacedStatus;
         juce::String failure;
         bool finished = false, committed = false;
     };

@@ -53,7 +53,6 @@ namespace hush::render
     RenderOptions RenderOptions::parse (const juce::StringArray& args)
     {
         RenderOptions o;
-        const auto here = ZelkAudio::OutsideText::currentFolder();
 
         for (int i = 0; i < args.size(); ++i)
         {
@@ -66,11 +65,11 @@ namespace hush::render
                 return args[++i];
             };
 
-            if (arg == "--in")                { o.input = here.getChildFile (value()); o.hasInput = true; }
-            else if (arg == "--out")          o.output = here.getChildFile (value());
-            else if (arg == "--preset")       o.preset = here.getChildFile (value());
-            else if (arg == "--state-in")     o.stateIn = here.getChildFile (value());
-            else if (arg == "--state-out")    o.stateOut = here.getChildFile (value());
+            if (arg == "--in")                o.input = PathArgument::fromArgument (value());
+            else if (arg == "--out")          o.output = PathArgument::fromArgument (value());
+            else if (arg == "--preset")       o.preset = PathArgument::fromArgument (value());
+            else if (arg == "--state-in")     o.stateIn = PathArgument::fromArgument (value());
+            else if (arg == "--state-out")    o.stateOut = PathArgument::fromArgument (value());
             else if (arg == "--bpm")          o.bpm = parseNumber (arg, value(), 1.0, 1000.0, false);
             else if (arg == "--playing")      o.playing = true;
             else if (arg == "--sample-rate")  o.sampleRate = (int) parseNumber (arg, value(), 8000.0, 384000.0, true);

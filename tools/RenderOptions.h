@@ -1,10 +1,9 @@
 #pragma once
 
-#include "platform/OutsideText.h"
-
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <string>
 
 namespace hush::render
 {
@@ -14,14 +13,25 @@ namespace hush::render
         juce::String message;
     };
 
+    /** A file named on the command line. Its bytes are the path the system opens, relative to the current folder,
+        so that links and ".." go where the system takes them (after a link to a folder, ".." is that folder's
+        real parent, not the text before it); messages show it as it was given. */
+    struct PathArgument
+    {
+        std::string path;
+        juce::String shown;
+
+        static PathArgument fromArgument (const juce::String& text) { return { text.toStdString(), text }; }
+    };
+
     /** What the command line asked hush-render to do. */
     struct RenderOptions
     {
-        juce::File input, output { ZelkAudio::OutsideText::currentFolder().getChildFile ("hush-demo.wav") };
-        bool hasInput = false;
+        std::optional<PathArgument> input;
+        PathArgument output = PathArgument::fromArgument ("hush-demo.wav");
         juce::StringPairArray settings;
         juce::StringArray settingOrder;
-        juce::File preset, stateIn, stateOut;
+        std::optional<PathArgument> preset, stateIn, stateOut;
         std::optional<double> bpm, seconds;
         std::optional<int> sampleRate;
         bool playing = false;

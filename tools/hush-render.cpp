@@ -2,6 +2,7 @@
 
 #include "CheckedFileWriter.h"
 #include "InterruptCleanup.h"
+#include "OwnDescriptors.h"
 #include "PluginHost.h"
 #include "RenderOptions.h"
 #include "WavInput.h"
@@ -15,6 +16,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -139,10 +141,10 @@ namespace
 
     // Reads a file whole, unless it holds more than maximumBytes: a regular file that large is refused before a byte
     // is read, a pipe or a device is read only that far. Empty when it was read, else the reason.
-    juce::String readAtMost (const juce::File& file, size_t maximumBytes, juce::MemoryBlock& block)
+    juce::String readAtMost (const std::string& path, size_t maximumBytes, juce::MemoryBlock& block)
     {
         const auto tooLarge = "it is larger than a saved state can be (" + juce::String (maximumBytes / (1024 * 1024)) + " MB)";
-        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
 
         if (fd < 0)
             return std::strerror (errno);
@@ -182,12 +184,12 @@ namespace
 
     // What --state-in names must be a state this plug-in saved (or a bare parameter tree); anything else would be
     // ignored by the processor and the render made with the defaults.
-    juce::MemoryBlock readState (const juce::File& file)
+    juce::MemoryBlock readState (const PathArgument& file)
     {
         juce::MemoryBlock block;
-        const auto name = "state '" + file.getFullPathName() + "'";
+        const auto name = "state '" + file.shown + "'";
 
-        if (const auto refusal = readAtMost (file, StateStream::Limits().maxBytes, block); refusal.isNotEmpty())
+        if (const auto refusal = readAtMost (file.path, StateStream::Limits().maxBytes, block); refusal.isNotEmpty())
             throw UsageError { "cannot read " + name + ": " + refusal };
 
         // Text that is not UTF-8 is dropped, as the processor's restore drops it; the rest of the state still counts.
@@ -204,23 +206,41 @@ namespace
         return block;
     }
 
-    std::unique_ptr<CheckedFileWriter> openOutput (const juce::File& target, const juce::String& what)
+    std::unique_ptr<CheckedFileWriter> openOutput (const PathArgument& target, const juce::String& what)
     {
         juce::String reason;
-        auto writer = CheckedFileWriter::create (target, reason);
+        auto writer = CheckedFileWriter::create (target.path, reason);
 
         if (writer == nullptr)
-            throw UsageError { "cannot write " + what + " '" + target.getFullPathName() + "': " + reason };
+            throw UsageError { "cannot write " + what + " '" + target.shown + "': " + reason };
 
         return writer;
     }
 
-    void finish (CheckedFileWriter& writer, const juce::String& what)
+    void finish (CheckedFileWriter& writer, const PathArgument& target, const juce::String& what)
     {
         juce::String reason;
 
         if (! writer.finish (reason))
-            throw UsageError { "cannot write " + what + " '" + writer.getTarget().getFullPathName() + "': " + reason };
+            throw UsageError { "cannot write " + what + " '" + target.shown + "': " + reason };
+    }
+
+    // The preset reader works on a juce::File, whose path JUCE tidies as text ("sub/.." goes, whatever sub is): it
+    // is given the file the system finds, by its real path.
+    juce::File presetFile (const PathArgument& preset)
+    {
+        std::unique_ptr<char, decltype (&std::free)> real (::realpath (preset.path.c_str(), nullptr), &std::free);
+
+        if (real == nullptr)
+            throw UsageError { "cannot read preset '" + preset.shown + "': " + juce::String (std::strerror (errno)) };
+
+        const auto file = ZelkAudio::OutsideText::fileFromNativePath (real.get());
+
+        if (! file.has_value())
+            throw UsageError { "cannot read preset '" + preset.shown + "': the file it names, '"
+                               + ZelkAudio::OutsideText::escapedBytes (real.get()) + "', has a path that is not UTF-8 text" };
+
+        return *file;
     }
 
     struct Input
@@ -233,9 +253,9 @@ namespace
     Input readInput (const RenderOptions& options, juce::String& warning)
     {
         Input in;
-        const auto path = options.input.getFullPathName();
+        const auto& path = options.input->shown;
         std::string reason;
-        auto source = ByteSource::openFile (path.toStdString(), reason);
+        auto source = ByteSource::openFile (options.input->path, reason);
 
         if (source == nullptr)
             throw UsageError { "cannot read input '" + path + "': " + reason };
@@ -299,17 +319,17 @@ namespace
         }
 
         // Renamed into place one after the other, the state would replace the audio and report success.
-        if (! options.listParameters && options.stateOut != juce::File()
-            && CheckedFileWriter::wouldReplaceSameFile (options.output, options.stateOut))
-            throw UsageError { "the output '" + options.output.getFullPathName() + "' and the state '"
-                               + options.stateOut.getFullPathName() + "' name the same file; give each a file of its own" };
+        if (! options.listParameters && options.stateOut.has_value()
+            && CheckedFileWriter::wouldReplaceSameFile (options.output.path, options.stateOut->path))
+            throw UsageError { "the output '" + options.output.shown + "' and the state '" + options.stateOut->shown
+                               + "' name the same file; give each a file of its own" };
 
         // A bad input is refused before the plug-in is even made, so that refusing costs next to nothing.
         Input in;
         in.rate = options.sampleRate.value_or (48000);
         juce::String inputWarning;
 
-        if (options.hasInput && ! options.listParameters)
+        if (options.input.has_value() && ! options.listParameters)
             in = readInput (options, inputWarning);
 
         hush::host::PluginHost host;
@@ -328,7 +348,7 @@ namespace
         if (inputWarning.isNotEmpty())
             std::cerr << "hush-render: warning: " << inputWarning << "\n";
 
-        if (options.hasInput)
+        if (options.input.has_value())
         {
             if (options.sampleRate && *options.sampleRate != in.rate)
             {
@@ -348,16 +368,19 @@ namespace
         const auto rate = in.rate;
 
         std::optional<juce::MemoryBlock> state;
-        if (options.stateIn != juce::File())
-            state = readState (options.stateIn);
+        if (options.stateIn.has_value())
+            state = readState (*options.stateIn);
 
-        if (options.preset != juce::File())
+        std::optional<juce::File> preset;
+
+        if (options.preset.has_value())
         {
+            preset = presetFile (*options.preset);
             juce::ValueTree presetTree;
-            const auto read = ZelkPresetMenu::PresetFile::read (options.preset, presetTree);
+            const auto read = ZelkPresetMenu::PresetFile::read (*preset, presetTree);
 
             if (read.failed())
-                throw UsageError { "cannot read preset '" + options.preset.getFullPathName() + "': " + read.getErrorMessage() };
+                throw UsageError { "cannot read preset '" + options.preset->shown + "': " + read.getErrorMessage() };
         }
 
         const int channels = audio.getNumChannels();
@@ -368,10 +391,10 @@ namespace
         if (state)
             host.setState (*state);
 
-        if (options.preset != juce::File())
+        if (preset.has_value())
             if (auto* zelk = dynamic_cast<ZelkAudioProcessor*> (&host.processor()))
-                if (const auto loaded = zelk->presets->readPresetFile (options.preset); loaded.failed())
-                    throw UsageError { "cannot load preset '" + options.preset.getFullPathName() + "': " + loaded.getErrorMessage() };
+                if (const auto loaded = zelk->presets->readPresetFile (*preset); loaded.failed())
+                    throw UsageError { "cannot load preset '" + options.preset->shown + "': " + loaded.getErrorMessage() };
 
         for (const auto& [id, value] : settings)
             host.setParameter (id, value);
@@ -379,8 +402,8 @@ namespace
         // Both outputs are opened before the render, so a folder that cannot be written costs no waiting.
         auto audioOut = openOutput (options.output, "output");
         std::unique_ptr<CheckedFileWriter> stateOut;
-        if (options.stateOut != juce::File())
-            stateOut = openOutput (options.stateOut, "state");
+        if (options.stateOut.has_value())
+            stateOut = openOutput (*options.stateOut, "state");
 
         auto& transport = host.playHead();
         transport.playing = options.playing;
@@ -414,27 +437,27 @@ namespace
             std::cerr << "\n";
 
         if (juce::String reason; ! writeWav (*audioOut, audio, rate, in.bitsPerSample, reason))
-            throw UsageError { "cannot write output '" + options.output.getFullPathName() + "': " + reason };
+            throw UsageError { "cannot write output '" + options.output.shown + "': " + reason };
 
-        finish (*audioOut, "output");
+        finish (*audioOut, options.output, "output");
 
         if (stateOut != nullptr)
         {
             const auto bytes = host.getState();
             stateOut->createStream()->write (bytes.getData(), bytes.getSize());
-            finish (*stateOut, "state");
+            finish (*stateOut, *options.stateOut, "state");
         }
 
         // Nothing is replaced until both files are complete on the disk.
         juce::String reason;
         if (! audioOut->commit (reason))
-            throw UsageError { "cannot write output '" + options.output.getFullPathName() + "': " + reason };
+            throw UsageError { "cannot write output '" + options.output.shown + "': " + reason };
         if (stateOut != nullptr && ! stateOut->commit (reason))
-            throw UsageError { "cannot write state '" + options.stateOut.getFullPathName() + "': " + reason };
+            throw UsageError { "cannot write state '" + options.stateOut->shown + "': " + reason };
 
         reportClipping (audio, in.bitsPerSample);
 
-        std::cerr << "wrote " << options.output.getFullPathName() << " (" << channels << " ch, "
+        std::cerr << "wrote " << options.output.shown << " (" << channels << " ch, "
                   << rate << " Hz, " << juce::String (audio.getNumSamples() / rate, 2) << " s)\n";
         return 0;
     }
@@ -442,6 +465,14 @@ namespace
 
 int main (int argc, char* argv[])
 {
+    // Before anything opens a descriptor of its own: only those the tool was given may be written through.
+    OwnDescriptors::rememberInherited();
+
+    // The plug-in builds components even with no editor, and JUCE's first one connects to the X display DISPLAY
+    // names (":0" when it is unset). A render shows nothing, and a display server that closed mid-run would end
+    // the process through Xlib, whatever the render's outcome: a name Xlib cannot parse keeps it from connecting.
+    ::setenv ("DISPLAY", "none", 1);
+
     // A file-size limit is one more way for a write to fail, and is reported as such.
     std::signal (SIGXFSZ, SIG_IGN);
     InterruptCleanup::install();
