@@ -1,74 +1,19 @@
-// What hush-render's outputs may name besides a plain file (links, pipes, devices, read-only files, sockets), what
-// --state-in may name, and what an interrupted render leaves behind.
+// What hush-render's outputs may name besides a plain file (links, pipes, devices, read-only files, sockets), and
+// what --state-in may name.
 
 #include "RenderToolSupport.h"
-#include "support/RawChildProcess.h"
 
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <iostream>
-#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-
 using namespace hush::test;
-
-namespace
-{
-    struct stat statusOf (const juce::File& file)
-    {
-        struct stat info {};
-        ::lstat (file.getFullPathName().toRawUTF8(), &info);
-        return info;
-    }
-
-    juce::MemoryBlock bytesOf (const juce::File& file)
-    {
-        juce::MemoryBlock block;
-        file.loadFileAsData (block);
-        return block;
-    }
-
-    juce::StringArray namesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
-            names.add (f.getFileName());
-        names.sort (false);
-        return names;
-    }
-
-    // Runs a bash command line with hush-render as $0 and the given arguments as $1, $2...
-    Result runShell (const juce::String& script, const juce::StringArray& arguments)
-    {
-        juce::StringArray command { "bash", "-o", "pipefail", "-c", script, HUSH_RENDER_PATH };
-        command.addArray (arguments);
-        return runCommand (command);
-    }
-
-    bool waitUntil (const std::function<bool()>& condition, int limitMs)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-
-        return true;
-    }
-}
 
 TEST_F (RenderFixture, ALinkIsFollowedAndTheFileItNamesReplaced)
 {
@@ -309,129 +254,6 @@ TEST_F (RenderFixture, TwoOutputsNamingOneFileAreRefusedWhileRenderingInPlaceWor
     EXPECT_NE (bytesOf (audio), original);
     EXPECT_EQ (readWav (audio)->lengthInSamples, 4800);
     EXPECT_EQ ((float) savedValue (state, "warble"), 90.0f);
-}
-
-TEST_F (RenderFixture, AnInterruptedRenderLeavesNothingBehindAndEndsByItsSignal)
-{
-    const auto out = file ("out.wav");
-    const auto state = file ("out.state");
-    const auto in = file ("in.wav");
-    writeSine (in, 2, 48000.0, 0.1);
-
-    // Every kind of signal whose default action ends the process: from a terminal, a reader gone, timers and
-    // resource limits, the user's own signals, a crash, and a real-time one.
-    std::vector<int> signals { SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
-                               SIGPROF, SIGABRT, SIGRTMIN + 2 };
-   #if ! defined(__SANITIZE_ADDRESS__)
-    signals.push_back (SIGSEGV);   // the address sanitizer keeps its own handler for it
-   #endif
-
-    for (const auto signal : signals)
-    {
-        SCOPED_TRACE (strsignal (signal));
-        out.replaceWithText ("the previous render");
-        state.deleteFile();
-
-        // A short input drawn out with silence and rendered a sample at a time: the outputs are opened at once and
-        // the render then runs for seconds, so it is still running when the signal comes. No core file for the
-        // signals that dump one.
-        hush::test::RawChildProcess render ({ { "/usr/bin/prlimit", "--core=0", HUSH_RENDER_PATH,
-                                                "--in", in.getFullPathName().toStdString(), "--seconds", "120", "--block", "1",
-                                                "--out", out.getFullPathName().toStdString(),
-                                                "--state-out", state.getFullPathName().toStdString() } });
-        ASSERT_TRUE (render.started());
-
-        ASSERT_TRUE (waitUntil ([&] { return folder.getNumberOfChildFiles (juce::File::findFiles, ".*.part") == 2; }, 30000))
-            << namesIn (folder).joinIntoString (" ");
-
-        render.sendSignal (signal);
-        const auto& ending = render.waitForEnd (std::chrono::seconds (30));
-        ASSERT_TRUE (ending.finished) << "still running";
-        EXPECT_EQ (ending.signal, signal) << "exit code " << ending.exitCode << ": " << ending.output;
-
-        EXPECT_EQ (namesIn (folder), juce::StringArray ({ "in.wav", "out.wav" })) << namesIn (folder).joinIntoString (" ");
-        EXPECT_EQ (out.loadFileAsString(), "the previous render");
-    }
-}
-
-TEST_F (RenderFixture, AWriterRemovesOnlyItsOwnTemporariesADayOld)
-{
-    const auto subfolder = file ("other");
-    subfolder.createDirectory();
-
-    enum Kind { plainFile, folderOfThatName, link, secondName, someoneElses };
-
-    struct Case
-    {
-        const char* name;
-        Kind kind;
-        int hoursOld;
-        bool removed;
-    };
-
-    // Left by a run killed two days ago: removed. Everything else is kept: a fresh one (a run still writing),
-    // other names (another program's, a different mark, the wrong number of digits), and what this tool never
-    // makes in that folder (a folder, a link, a file with a second name, someone else's, one in another folder).
-    const Case cases[] = {
-        { ".song.wav.hush-render-0123abcd.part", plainFile, 48, true },
-        { ".settings.state.hush-render-ffffffff.part", plainFile, 25, true },
-        { ".fresh.wav.hush-render-89abcdef.part", plainFile, 23, false },
-        { ".song.wav.0123abcd.part", plainFile, 48, false },
-        { "song.wav.hush-render-0123abcd.part", plainFile, 48, false },
-        { ".hush-render-0123abcd.part", plainFile, 48, false },
-        { ".song.wav.hush-render-0123ABCD.part", plainFile, 48, false },
-        { ".song.wav.hush-render-0123abc.part", plainFile, 48, false },
-        { ".song.wav.hush-render-0123abcd.part.kept", plainFile, 48, false },
-        { ".song.wav.hush-render-0123abcd.parts", plainFile, 48, false },
-        { ".folder.wav.hush-render-0123abcd.part", folderOfThatName, 48, false },
-        { ".link.wav.hush-render-0123abcd.part", link, 48, false },
-        { ".hard.wav.hush-render-0123abcd.part", secondName, 48, false },
-        { ".theirs.wav.hush-render-0123abcd.part", someoneElses, 48, false },
-        { "other/.song.wav.hush-render-0123abcd.part", plainFile, 48, false },
-    };
-
-    juce::StringArray expected { "other", "out.wav" };
-    const auto now = std::chrono::system_clock::now();
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        const auto path = file (c.name).getFullPathName().toStdString();
-
-        if (c.kind == folderOfThatName)
-            ASSERT_EQ (::mkdir (path.c_str(), 0755), 0);
-        else if (c.kind == link)
-            ASSERT_EQ (::symlink ("out.wav", path.c_str()), 0);
-        else
-            ASSERT_TRUE (file (c.name).replaceWithText ("left behind"));
-
-        if (c.kind == secondName)
-        {
-            ASSERT_EQ (::link (path.c_str(), file ("hard copy").getFullPathName().toRawUTF8()), 0);
-            expected.add ("hard copy");
-        }
-
-        if (c.kind == someoneElses && ::lchown (path.c_str(), 65534, 65534) != 0)
-        {
-            std::cerr << "no case of someone else's file: ownership cannot be given away here\n";
-            ::unlink (path.c_str());
-            continue;
-        }
-
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds> ((now - std::chrono::hours (c.hoursOld)).time_since_epoch()).count();
-        const struct timespec times[2] = { { (time_t) seconds, 0 }, { (time_t) seconds, 0 } };
-        ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-
-        if (! c.removed && ! juce::String (c.name).startsWith ("other/"))
-            expected.add (c.name);
-    }
-
-    const auto result = runRender ({ "--seconds", "0.1", "--out", file ("out.wav").getFullPathName() });
-    ASSERT_EQ (result.exitCode, 0) << result.output;
-
-    expected.sort (false);
-    EXPECT_EQ (namesIn (folder), expected) << namesIn (folder).joinIntoString (" ");
-    EXPECT_EQ (namesIn (subfolder), juce::StringArray ({ ".song.wav.hush-render-0123abcd.part" }));
 }
 
 TEST_F (RenderFixture, AStateInputIsReadOnlyAsFarAsAStateCanGo)

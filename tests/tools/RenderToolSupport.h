@@ -6,6 +6,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 namespace hush::test
@@ -53,6 +55,52 @@ namespace hush::test
         juce::StringArray command { HUSH_RENDER_PATH };
         command.addArray (args);
         return runCommand (command, limitMs);
+    }
+
+    inline struct stat statusOf (const juce::File& file)
+    {
+        struct stat info {};
+        ::lstat (file.getFullPathName().toRawUTF8(), &info);
+        return info;
+    }
+
+    inline juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+
+    inline juce::StringArray namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    // Runs a bash command line with hush-render as $0 and the given arguments as $1, $2...
+    inline Result runShell (const juce::String& script, const juce::StringArray& arguments)
+    {
+        juce::StringArray command { "bash", "-o", "pipefail", "-c", script, HUSH_RENDER_PATH };
+        command.addArray (arguments);
+        return runCommand (command);
+    }
+
+    inline bool waitUntil (const std::function<bool()>& condition, int limitMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+
+        return true;
     }
 
     inline bool isOneErrorLine (const Result& r)

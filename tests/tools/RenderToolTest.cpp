@@ -1,8 +1,5 @@
 #include "RenderToolSupport.h"
 #include "support/NotUtf8Names.h"
-#include "WavInput.h"
-
-#include <sndfile.h>
 
 using namespace hush::test;
 
@@ -382,88 +379,4 @@ TEST_F (RenderFixture, AFullDiskKeepsThePreviousFileAndFails)
             EXPECT_FALSE (file ("beside.wav").exists());
         }
     }
-}
-
-TEST_F (RenderFixture, TheOutputKeepsTheInputsFormatAndReportsClipping)
-{
-    const auto floatIn = file ("float.wav");
-    const auto intIn = file ("int16.wav");
-    writeSine (floatIn, 2, 48000.0, 0.2, 32, 0.9f);
-    writeSine (intIn, 2, 48000.0, 0.2, 16, 0.9f);
-
-    // A hot render from a float file stays above full scale in a float file.
-    const auto hot = file ("hot.wav");
-    auto result = runRender ({ "--in", floatIn.getFullPathName(), "--out", hot.getFullPathName(), "--set", "volume=12" });
-    ASSERT_EQ (result.exitCode, 0) << result.output;
-    EXPECT_TRUE (result.output.contains ("above full scale")) << result.output;
-    EXPECT_TRUE (readWav (hot)->usesFloatingPointData);
-    EXPECT_GT (readAll (hot).getMagnitude (0, 9600), 1.5f);
-
-    // The same from 16-bit audio is clipped, and says so.
-    const auto clipped = file ("clipped.wav");
-    result = runRender ({ "--in", intIn.getFullPathName(), "--out", clipped.getFullPathName(), "--set", "volume=12" });
-    ASSERT_EQ (result.exitCode, 0) << result.output;
-    EXPECT_TRUE (result.output.contains ("clipped")) << result.output;
-    EXPECT_EQ (readWav (clipped)->bitsPerSample, 16u);
-
-    // Quiet enough: not a word about it.
-    result = runRender ({ "--in", intIn.getFullPathName(), "--out", clipped.getFullPathName() });
-    ASSERT_EQ (result.exitCode, 0) << result.output;
-    EXPECT_FALSE (result.output.contains ("full scale")) << result.output;
-}
-
-TEST_F (RenderFixture, A64BitFloatingPointInputIsWrittenBackIn64Bits)
-{
-    // The same samples as 32-bit and as 64-bit floating point. The plug-in renders in 32 bits, so the 64-bit file
-    // must hold the very values of the 32-bit one, a hot render above full scale included.
-    const auto in32 = file ("in32.wav"), in64 = file ("in64.wav");
-    writeSine (in32, 2, 44100.0, 0.1, 32, 0.9f);
-    const auto source = readAll (in32);
-
-    SF_INFO info {};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
-    auto* sound = sf_open (in64.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
-    ASSERT_NE (sound, nullptr) << sf_strerror (nullptr);
-    std::vector<double> interleaved;
-    for (int i = 0; i < source.getNumSamples(); ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            interleaved.push_back (source.getSample (ch, i));
-    ASSERT_EQ (sf_writef_double (sound, interleaved.data(), source.getNumSamples()), source.getNumSamples());
-    sf_close (sound);
-
-    const auto out32 = file ("out32.wav"), out64 = file ("out64.wav"), piped64 = file ("piped64.wav");
-    ASSERT_EQ (runRender ({ "--in", in32.getFullPathName(), "--out", out32.getFullPathName(), "--set", "volume=12" }).exitCode, 0);
-    auto result = runRender ({ "--in", in64.getFullPathName(), "--out", out64.getFullPathName(), "--set", "volume=12" });
-    ASSERT_EQ (result.exitCode, 0) << result.output;
-    EXPECT_TRUE (result.output.contains ("above full scale")) << result.output;
-
-    // Through a pipe the header goes out first and must be the same.
-    result = runCommand ({ "bash", "-o", "pipefail", "-c", "\"$0\" --in \"$1\" --set volume=12 --out /dev/fd/1 | cat > \"$2\"",
-                           HUSH_RENDER_PATH, in64.getFullPathName(), piped64.getFullPathName() });
-    ASSERT_EQ (result.exitCode, 0) << result.output;
-    juce::MemoryBlock fileBytes, pipedBytes;
-    out64.loadFileAsData (fileBytes);
-    piped64.loadFileAsData (pipedBytes);
-    EXPECT_EQ (fileBytes, pipedBytes);
-
-    std::string error;
-    auto bytes = hush::render::ByteSource::openFile (out64.getFullPathName().toStdString(), error);
-    ASSERT_NE (bytes, nullptr) << error;
-    hush::render::WavAudio written;
-    ASSERT_TRUE (hush::render::readWav (*bytes, written, error)) << error;
-    EXPECT_TRUE (written.isFloat);
-    EXPECT_EQ (written.bitsPerSample, 64);
-    EXPECT_EQ (written.sampleRate, 44100);
-    EXPECT_FALSE (written.isTruncated());
-
-    const auto expected = readAll (out32);
-    ASSERT_EQ (written.channels, expected.getNumChannels());
-    ASSERT_EQ (written.framesRead, expected.getNumSamples());
-    EXPECT_GT (expected.getMagnitude (0, expected.getNumSamples()), 1.5f);
-
-    for (int ch = 0; ch < expected.getNumChannels(); ++ch)
-        for (int i = 0; i < expected.getNumSamples(); ++i)
-            ASSERT_EQ (written.samples[(size_t) ch][(size_t) i], expected.getSample (ch, i)) << ch << ":" << i;
 }

@@ -2,7 +2,10 @@
 target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RenderToolTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ToolNamesTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/RenderOutputsTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/RenderOutputsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RenderFormatsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RenderPathsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RenderProcessTest.cpp)
 
 target_compile_definitions(hush_tests PRIVATE HUSH_RENDER_PATH="$<TARGET_FILE:hush-render>"
                                               HUSH_RENDER_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
