@@ -111,7 +111,9 @@ namespace
                 if (! ZelkAudio::PluginNotifications::Config::isAcceptableServiceUrl (url))
                     throw UsageError { "--notifications expects an https address, or http to this machine" };
 
-                options.notifications = url;
+                // Made anew, so that a second --notifications is no URL assignment either.
+                options.notifications.reset();
+                options.notifications.emplace (url);
             }
             else if (arg == "--panel")
             {
@@ -212,7 +214,10 @@ namespace
             // The panel's own configuration, asking the given service instead of the build's.
             auto& logo = editor->mainPanel.productLogo;
             auto config = *logo.getNotificationConfig();
-            config.serviceUrl = *options.notifications;
+            // A copy made and moved in, never assigned: JUCE's assignment of a URL copies its empty post data from
+            // a null pointer.
+            juce::URL service (*options.notifications);
+            config.serviceUrl = std::move (service);
             logo.setNotificationConfig (config);
             client = logo.getNotificationClient();
         }

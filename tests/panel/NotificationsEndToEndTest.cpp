@@ -235,3 +235,22 @@ TEST (NotificationsEndToEnd, PicturesAreKeptAtTheLargestSizeARowOfTheProductEdit
     EXPECT_EQ (ZelkAudio::PluginNotifications::maxShownPictureSide, (int) std::ceil (drawn.getWidth())) << drawn.getWidth();
     EXPECT_EQ (holder.getRow (0)->getPicture().getWidth(), ZelkAudio::PluginNotifications::maxShownPictureSide);
 }
+
+TEST (NotificationsEndToEnd, EditorSnapshotDrawsWhatTheServiceListsWithThePanelOpen)
+{
+    NotificationTestSupport::TemporaryFolder answers;
+    NotificationTestSupport::StandInService service (
+        { "--answer", NotificationTestSupport::writeAnswerFile (answers, threeNotifications()).getFullPathName() });
+    ASSERT_TRUE (service.isRunning());
+
+    const auto shot = answers.folder.getChildFile ("shot.png");
+    juce::ChildProcess snapshot;
+    ASSERT_TRUE (snapshot.start (juce::StringArray { HUSH_EDITOR_SNAPSHOT_PATH, "--out", shot.getFullPathName(),
+                                                     "--notifications", service.baseUrl(), "--panel" }));
+    const auto output = snapshot.readAllProcessOutput();
+    ASSERT_TRUE (snapshot.waitForProcessToFinish (60000));
+
+    EXPECT_EQ (snapshot.getExitCode(), 0u) << output;
+    EXPECT_FALSE (output.contains ("no notifications")) << output;
+    EXPECT_EQ (juce::ImageFileFormat::loadFrom (shot).getWidth(), 786) << output;
+}
