@@ -55,6 +55,36 @@ namespace hush::test
         return differing;
     }
 
+    /** Clicks through the window, as the window system delivers them, so that the toolkit's own focus handling
+        runs: at a point of a component of the window, or at the centre of target. */
+    inline void clickThroughWindow (juce::Component& window, juce::Point<int> where, int clicks = 1)
+    {
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto at = peer->getComponent().getLocalPoint (&window, where).toFloat();
+        auto time = juce::Time::currentTimeMillis();
+        const auto send = [&] (juce::ModifierKeys mods)
+        {
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    time++);
+        };
+
+        send ({});
+
+        for (int i = 0; i < clicks; ++i)
+        {
+            send (juce::ModifierKeys::leftButtonModifier);
+            send ({});
+        }
+    }
+
+    inline void clickThroughWindow (juce::Component& target, int clicks = 1)
+    {
+        auto* top = target.getTopLevelComponent();
+        clickThroughWindow (*top, top->getLocalPoint (&target, target.getLocalBounds().getCentre()), clicks);
+    }
+
     /** The editor as it draws itself now. */
     inline juce::Image pictureOf (juce::Component& editor)
     {

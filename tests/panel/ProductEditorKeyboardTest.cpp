@@ -38,35 +38,6 @@ namespace
         }
     };
 
-    // Through the window, as the window system delivers them, so that the toolkit's own focus handling runs.
-    void clickThroughWindow (juce::Component& window, juce::Point<int> where, int clicks = 1)
-    {
-        auto* peer = window.getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto at = peer->getComponent().getLocalPoint (&window, where).toFloat();
-        auto time = juce::Time::currentTimeMillis();
-        const auto send = [&] (juce::ModifierKeys mods)
-        {
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                    time++);
-        };
-
-        send ({});
-
-        for (int i = 0; i < clicks; ++i)
-        {
-            send (juce::ModifierKeys::leftButtonModifier);
-            send ({});
-        }
-    }
-
-    void clickThroughWindow (juce::Component& target, int clicks = 1)
-    {
-        auto* top = target.getTopLevelComponent();
-        clickThroughWindow (*top, top->getLocalPoint (&target, target.getLocalBounds().getCentre()), clicks);
-    }
-
     template <typename ComponentType>
     std::vector<ComponentType*> showingChildrenOf (juce::Component& parent)
     {

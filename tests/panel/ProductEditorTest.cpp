@@ -155,3 +155,77 @@ TEST_F (ProductEditorFixture, AfterAnyResizeTheEditorShowsWhatAFreshEditorShowsA
                                           << editor->mainPanel.scopeDisplay.getBounds().toString();
     }
 }
+
+TEST_F (ProductEditorFixture, AnAlertStandsWholeOverTheEditorBelowItsTitleBarAndIsDismissedAtEverySize)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+
+    auto editor = openOnTheDesktop();
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+
+    // The presets folder that the desktop cannot show: the alert with the longest text, a path.
+    auto opener = std::make_unique<FakeSystemOpener>();
+    opener->succeeds = false;
+    processor.presets->setSystemOpener (std::move (opener));
+
+    struct Case
+    {
+        double scale;
+        juce::Point<int> topLeft;
+    };
+
+    const Case cases[] = {
+        { 0.4, { 200, 150 } },
+        { 0.4, { 0, 0 } },
+        { 0.4, { screen.getRight() - 320, screen.getBottom() - 130 } },
+        { 0.6, { 1500, 300 } },
+        { 1.0, { 500, 300 } },
+        { 2.0, { 50, 40 } },
+        { 4.0, { 0, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.scale) + " at " + c.topLeft.toString());
+        editor->setBounds (c.topLeft.x, c.topLeft.y, juce::roundToInt (786 * c.scale), juce::roundToInt (320 * c.scale));
+        dispatchFor (20);
+        const auto editorOnScreen = editor->getScreenBounds();
+
+        processor.presets->revealPresetsFolder();
+
+        juce::Component::SafePointer<juce::AlertWindow> alert (
+            dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()));
+        ASSERT_NE (alert, nullptr);
+        const auto shown = alert->getScreenBounds();
+
+        // Whole on the screen, at the size the toolkit laid its text out for.
+        EXPECT_TRUE (screen.contains (shown)) << shown.toString();
+        EXPECT_GE (shown.getWidth(), 350);
+
+        // Over the editor from its top edge down wherever the screen has room: the title bar of the window that
+        // holds the editor stays in sight.
+        if (editorOnScreen.getY() + shown.getHeight() <= screen.getBottom() - 12)
+            EXPECT_EQ (shown.getY(), juce::jmax (editorOnScreen.getY(), screen.getY() + 12)) << shown.toString();
+
+        if (shown.getWidth() / 2 <= editorOnScreen.getCentreX() - screen.getX() - 12
+            && shown.getWidth() / 2 <= screen.getRight() - 12 - editorOnScreen.getCentreX())
+            EXPECT_NEAR (shown.getCentreX(), editorOnScreen.getCentreX(), 1) << shown.toString();
+
+        // Its button, whole inside it, dismisses it.
+        juce::TextButton* ok = nullptr;
+
+        for (auto* child : alert->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                ok = button;
+
+        ASSERT_NE (ok, nullptr);
+        EXPECT_EQ (ok->getButtonText(), "OK");
+        EXPECT_TRUE (alert->getLocalBounds().contains (ok->getBounds())) << ok->getBounds().toString();
+
+        clickThroughWindow (*ok);
+        EXPECT_TRUE (dispatchUntil ([&] { return alert == nullptr; }));
+    }
+
+    editor.reset();
+}
