@@ -5,6 +5,7 @@
 
 #include "tests/panel/ProductEditorFixture.h"
 
+#include "editor/WindowSizeManager.h"
 #include "notifications/views/Client.h"
 #include "presets/ZelkPresets.h"
 #include "tests/platform/FakeSystemOpener.h"
@@ -437,6 +438,41 @@ TEST_F (ProductEditorKeyboard, TheControlTabReachesWearsTheMarkUntilTheFocusOrTh
 
     // The keyboard again.
     EXPECT_TRUE (marksOnly (pressTab (*editor)));
+
+    editor.reset();
+}
+
+TEST_F (ProductEditorKeyboard, TheSizeBoxTakesTypingAfterAClick)
+{
+    auto editor = openFocused();
+    editor->showWindowSizePage();
+    auto* page = editor->getWindowSizePage();
+    ASSERT_NE (page, nullptr);
+    const auto managers = showingChildrenOf<ZelkAudio::WindowSizeManager> (*page);
+    ASSERT_EQ (managers.size(), 1u);
+    auto& manager = *managers.front();
+
+    clickThroughWindow (manager.fixedToggle);
+    ASSERT_TRUE (dispatchUntil ([&] { return manager.sizeBox.isShowing(); }));
+    clickThroughWindow (manager.sizeBox);
+    dispatchFor (20);
+
+    auto* field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE (field, nullptr);
+    ASSERT_TRUE (manager.sizeBox.isParentOf (field));
+
+    // A click inside the open field, as to place the caret, leaves it open.
+    clickThroughWindow (*field);
+    dispatchFor (20);
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), field);
+
+    field->selectAll();
+
+    for (const auto digit : { '1', '5', '0' })
+        editor->getPeer()->handleKeyPress (juce::KeyPress (digit, {}, (juce::juce_wchar) digit));
+
+    editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (dispatchUntil ([&] { return editor->getWidth() == 1179; })) << editor->getBounds().toString();
 
     editor.reset();
 }
