@@ -97,13 +97,13 @@ namespace ZelkAudio
     {
         focusMovedByKeyboard = false;
 
-        // Runs after the clicked component has had the press: a number box or size box has opened its text field
-        // by now and keeps the focus; anything else (a switch reached by Tab before, a control the toolkit chose)
-        // gives it to the editor.
+        // Runs after the clicked component has had the press. A text field that is clicked (to place the caret)
+        // keeps the focus; anything else gives it to the editor: a switch Tab reached before, a number box that
+        // opens its field only on release, a control the toolkit chose.
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         auto* clicked = event.originalComponent;
 
-        // The field clicked, a part of it, or the text field a clicked label has just opened.
+        // The field clicked, a part of it, or the open field of the label clicked.
         const auto keepsFocus = [&]
         {
             const auto* label = dynamic_cast<juce::Label*> (clicked);

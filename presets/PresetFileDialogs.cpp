@@ -55,8 +55,8 @@ namespace ZelkPresetMenu
             }
 
         private:
-            // As the toolkit shows an alert, but placed by placeAlert: centred on the window, as the toolkit puts
-            // it, an alert larger than a small editor hides the window's title bar and the window beneath.
+            // As the toolkit shows an alert, but placed by placeAlert. The toolkit centres it on the window: larger
+            // than a small editor, it hid the window's title bar, and it could reach past the screen's top edge.
             void showAlert (const juce::MessageBoxOptions& options, std::function<void (int)> done)
             {
                 auto* editor = bar.isShowing() ? bar.getParentComponent() : nullptr;
