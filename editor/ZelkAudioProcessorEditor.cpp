@@ -92,6 +92,7 @@ ZelkAudioProcessorEditor::ZelkAudioProcessorEditor (ZelkAudioProcessor& processo
     // The focus taken on opening is the editor's own, not its first focusable child's (a preset arrow would take
     // Return), so keys it does not use go on to the host.
     setWantsKeyboardFocus (true);
+    keyboardFocus = std::make_unique<ZelkAudio::EditorKeyboardFocus> (*this);
     setSize (800, 500);
 
     visualiserFramerate = std::make_unique<VisualiserFramerate> ([this]
@@ -114,6 +115,8 @@ ZelkAudioProcessorEditor::~ZelkAudioProcessorEditor()
     }
 
     masterReference.clear();
+    // It watches the controls and leaves a mark beside one of them: it goes before any of them.
+    keyboardFocus.reset();
     // The page's tooltip window lives inside the editor and its panel refers to the handler: both go first.
     windowSizePage.reset();
     windowSizeButton.reset();
@@ -208,6 +211,11 @@ bool ZelkAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
     (key.getModifiers().isShiftDown() ? controls.back() : controls.front())->grabKeyboardFocus();
     return true;
+}
+
+std::unique_ptr<juce::ComponentTraverser> ZelkAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return ZelkAudio::EditorKeyboardFocus::createTraverser();
 }
 
 void ZelkAudioProcessorEditor::paint (juce::Graphics& g)

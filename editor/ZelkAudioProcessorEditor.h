@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorKeyboardFocus.h"
 #include "editor/GenEditor.h"
 #include "editor/PluginWindowHandler.h"
 #include "platform/HostThread.h"
@@ -38,6 +39,8 @@ public:
     /** Tab, while the editor itself has the keyboard focus, moves it to the first of its controls (Shift-Tab to
         the last); other keys go on to the host. */
     bool keyPressed (const juce::KeyPress& key) override;
+    /** A click on a part of the editor that takes no focus gives the focus to the editor, never to a control. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     /** The index of the host parameter whose display name equals the component's name. */
     int getControlParameterIndex (juce::Component& component) override;
 
@@ -61,6 +64,9 @@ public:
     void hideWindowSizePage();
     /** The open window-size page, or null. */
     juce::Component* getWindowSizePage() const noexcept { return windowSizePage.get(); }
+
+    /** Where clicks and Tab leave the keyboard focus, and the mark on the control Tab reached. */
+    ZelkAudio::EditorKeyboardFocus& getKeyboardFocus() noexcept { return *keyboardFocus; }
 
 protected:
     std::unique_ptr<GenEditor> genEditor;
@@ -92,6 +98,7 @@ private:
 
     std::unique_ptr<VisualiserFramerate> visualiserFramerate;
     bool keyboardFocusGrabbed = false;
+    std::unique_ptr<ZelkAudio::EditorKeyboardFocus> keyboardFocus;
     // Set while the editor waits for the thread that built it to drive the message queue.
     std::atomic<bool> awaitingHostThread { false };
     std::unique_ptr<juce::Component> windowSizePage;

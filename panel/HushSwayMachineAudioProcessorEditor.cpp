@@ -19,6 +19,9 @@ HushSwayMachineAudioProcessorEditor::HushSwayMachineAudioProcessorEditor (HushSw
 
     mainPanel.onLogoClick = [this] { showWindowSizePage(); };
 
+    // The control Tab reaches is ringed in the orange of the panel's lit lamps.
+    getKeyboardFocus().setMarkColour (juce::Colour (0xffc8603c));
+
     if (presetBar != nullptr)
     {
         // After the panel, so it lies on top of it.

@@ -9,6 +9,8 @@ namespace ZelkPresetMenu
         class NativePresetFileDialogs : public PresetFileDialogs
         {
         public:
+            explicit NativePresetFileDialogs (juce::Component& presetBar) : bar (presetBar) {}
+
             void chooseFileToSave (const juce::File& start, const juce::String& pattern, FileCallback done) override
             {
                 saveChooser = std::make_unique<juce::FileChooser> ("Save Preset", start, pattern, true);
@@ -39,20 +41,46 @@ namespace ZelkPresetMenu
                                          .withButton ("Cancel");
 
                 // With two buttons the first answers 1 and the second 0.
-                juce::AlertWindow::showAsync (options, [done = std::move (done)] (int result) { done (result == 1); });
+                showAlert (options, [done = std::move (done)] (int result) { done (result == 1); });
             }
 
             void showFailure (const juce::String& title, const juce::String& message) override
             {
-                juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                                  .withIconType (juce::MessageBoxIconType::WarningIcon)
-                                                  .withTitle (title)
-                                                  .withMessage (message)
-                                                  .withButton ("OK"),
-                                              nullptr);
+                showAlert (juce::MessageBoxOptions()
+                               .withIconType (juce::MessageBoxIconType::WarningIcon)
+                               .withTitle (title)
+                               .withMessage (message)
+                               .withButton ("OK"),
+                           nullptr);
             }
 
         private:
+            // As the toolkit shows an alert, but placed by placeAlert. The toolkit centres it on the window: larger
+            // than a small editor, it hid the window's title bar, and it could reach past the screen's top edge.
+            void showAlert (const juce::MessageBoxOptions& options, std::function<void (int)> done)
+            {
+                auto* editor = bar.isShowing() ? bar.getParentComponent() : nullptr;
+                auto& look = editor != nullptr ? editor->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+                std::unique_ptr<juce::AlertWindow> alert (look.createAlertWindow (options.getTitle(), options.getMessage(),
+                                                                                  options.getButtonText (0),
+                                                                                  options.getButtonText (1),
+                                                                                  options.getButtonText (2),
+                                                                                  options.getIconType(),
+                                                                                  options.getNumButtons(), editor));
+
+                if (editor != nullptr)
+                {
+                    const auto editorOnScreen = editor->getScreenBounds();
+
+                    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editorOnScreen))
+                        alert->setBounds (placeAlert (alert->getBounds(), editorOnScreen, display->userArea));
+                }
+
+                alert->enterModalState (true, done != nullptr ? juce::ModalCallbackFunction::create (std::move (done)) : nullptr,
+                                        true);
+                alert.release();
+            }
+
             static void launch (juce::FileChooser& chooser, int flags, FileCallback done)
             {
                 // The chooser is owned here and outlives its own callback; a newer one of the same kind deletes it
@@ -63,12 +91,23 @@ namespace ZelkPresetMenu
                 });
             }
 
+            juce::Component& bar;
             std::unique_ptr<juce::FileChooser> saveChooser, loadChooser;
         };
     }
 
-    std::unique_ptr<PresetFileDialogs> PresetFileDialogs::createNative()
+    std::unique_ptr<PresetFileDialogs> PresetFileDialogs::createNative (juce::Component& bar)
     {
-        return std::make_unique<NativePresetFileDialogs>();
+        return std::make_unique<NativePresetFileDialogs> (bar);
+    }
+
+    juce::Rectangle<int> PresetFileDialogs::placeAlert (juce::Rectangle<int> alert, juce::Rectangle<int> editorOnScreen,
+                                                        juce::Rectangle<int> screenArea)
+    {
+        // The toolkit keeps its own alerts this far inside the screen's edges.
+        constexpr int margin = 12;
+
+        return alert.withPosition (editorOnScreen.getCentreX() - alert.getWidth() / 2, editorOnScreen.getY())
+            .constrainedWithin (screenArea.reduced (margin));
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
@@ -28,8 +28,15 @@ namespace ZelkPresetMenu
         /** Tells the user that an action failed and why. */
         virtual void showFailure (const juce::String& title, const juce::String& message) = 0;
 
-        /** JUCE's native file choosers and alert windows. */
-        static std::unique_ptr<PresetFileDialogs> createNative();
+        /** JUCE's native file choosers and alert windows. The alerts stand over the editor that shows bar, when
+            one does. */
+        static std::unique_ptr<PresetFileDialogs> createNative (juce::Component& bar);
+
+        /** Where an alert of the given bounds goes for an editor at editorOnScreen on a screen whose usable area
+            is screenArea: centred over the editor from its top edge down, so that the title bar of the window
+            holding the editor stays in sight, and always whole on the screen. */
+        static juce::Rectangle<int> placeAlert (juce::Rectangle<int> alert, juce::Rectangle<int> editorOnScreen,
+                                                juce::Rectangle<int> screenArea);
 
     protected:
         PresetFileDialogs() = default;

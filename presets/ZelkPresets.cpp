@@ -16,7 +16,7 @@ namespace ZelkPresetMenu
           initialPresetPath (initialPath),
           browser (*this),
           processor (owner),
-          fileDialogs (PresetFileDialogs::createNative())
+          fileDialogs (PresetFileDialogs::createNative (*this))
     {
         installFactoryPresets();
         setAlwaysOnTop (true);

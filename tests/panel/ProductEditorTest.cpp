@@ -1,50 +1,17 @@
 // The product editor: what createEditor makes, its base size, the preset bar's place in the top band, the bar
-// surviving the editor, the window-size page opened from the maker logo, and where the keyboard goes after a click.
+// surviving the editor, the window-size page opened from the maker logo and a fresh picture after any resize.
 
-#include "tests/editor/EditorTestSupport.h"
+#include "tests/panel/ProductEditorFixture.h"
 
-#include "panel/HushSwayMachineAudioProcessorEditor.h"
 #include "presets/ZelkPresets.h"
-#include "support/TolerateXErrors.h"
 #include "tests/platform/FakeSystemOpener.h"
 #include "tests/presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 using namespace hush::test;
-
-namespace
-{
-    struct ProductEditorFixture : ::testing::Test
-    {
-        ScopedTemporaryHome home;
-        HushSwayMachineAudioProcessor processor;
-
-        std::unique_ptr<HushSwayMachineAudioProcessorEditor> open()
-        {
-            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-            auto* product = dynamic_cast<HushSwayMachineAudioProcessorEditor*> (editor.get());
-            EXPECT_NE (product, nullptr);
-            editor.release();
-            return std::unique_ptr<HushSwayMachineAudioProcessorEditor> (product);
-        }
-
-        // An editor standing on the desktop as a host's window would hold it, once its deferred set-up has run.
-        std::unique_ptr<HushSwayMachineAudioProcessorEditor> openOnTheDesktop()
-        {
-            tolerateXErrors();
-            auto editor = open();
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            EXPECT_TRUE (dispatchUntil ([&] { return editor->getPluginWindowHandler() != nullptr; }));
-            return editor;
-        }
-    };
-}
 
 TEST_F (ProductEditorFixture, CreateEditorMakesTheProductEditorWithThePanelAndTheBarOnTop)
 {
@@ -155,28 +122,6 @@ TEST_F (ProductEditorFixture, AManualTheDesktopCannotOpenIsToldInThePresetBarsAl
     EXPECT_TRUE (alerts->failures[0].contains (logo.getManualFile().getFullPathName())) << alerts->failures[0];
 }
 
-namespace
-{
-    // The bounding box of every pixel in which two pictures of the same size differ.
-    juce::Rectangle<int> areaThatDiffers (const juce::Image& a, const juce::Image& b)
-    {
-        juce::Rectangle<int> differing;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    differing = differing.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
-                                                    : differing.getUnion ({ x, y, 1, 1 });
-
-        return differing;
-    }
-
-    juce::Image pictureOf (juce::Component& editor)
-    {
-        return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-    }
-}
-
 TEST_F (ProductEditorFixture, AfterAnyResizeTheEditorShowsWhatAFreshEditorShowsAtThatSize)
 {
     // From large to small and back, where the scope's corners and its baseline once kept the previous layout's
@@ -211,163 +156,76 @@ TEST_F (ProductEditorFixture, AfterAnyResizeTheEditorShowsWhatAFreshEditorShowsA
     }
 }
 
-namespace
-{
-    // Where the keyboard goes. These tests run on a display of their own (see tests/CMakeLists.txt): on a shared one
-    // any other test's editor, which takes the focus as it opens, can take it from theirs between two clicks.
-    struct ProductEditorKeyboard : ProductEditorFixture
-    {
-    };
-
-    // Through the window, as the window system delivers them, so that the toolkit's own focus handling runs.
-    void clickThroughWindow (juce::Component& target, int clicks = 1)
-    {
-        auto* peer = target.getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto where = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
-        auto time = juce::Time::currentTimeMillis();
-        const auto send = [&] (juce::ModifierKeys mods)
-        {
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, mods,
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                    time++);
-        };
-
-        send ({});
-
-        for (int i = 0; i < clicks; ++i)
-        {
-            send (juce::ModifierKeys::leftButtonModifier);
-            send ({});
-        }
-    }
-
-    template <typename ComponentType>
-    std::vector<ComponentType*> showingChildrenOf (juce::Component& parent)
-    {
-        std::vector<ComponentType*> found;
-
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* wanted = dynamic_cast<ComponentType*> (child); wanted != nullptr && wanted->isShowing())
-                found.push_back (wanted);
-
-            const auto below = showingChildrenOf<ComponentType> (*child);
-            found.insert (found.end(), below.begin(), below.end());
-        }
-
-        return found;
-    }
-}
-
-TEST_F (ProductEditorKeyboard, AClickedSwitchLeavesReturnAndSpaceToTheHostWhileNumberBoxesTakeTyping)
+TEST_F (ProductEditorFixture, AnAlertStandsWholeOverTheEditorBelowItsTitleBarAndIsDismissedAtEverySize)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display; run under xvfb-run";
 
     auto editor = openOnTheDesktop();
-    ASSERT_TRUE (dispatchUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() != nullptr; }));
-    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), editor.get()) << "the editor itself, not a child";
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
 
-    const auto switches = showingChildrenOf<ZelkAudio::ThreadSafeButton> (*editor);
-    ASSERT_GE (switches.size(), 3u) << "the tone power and the two time-mode switches at least";
+    // The presets folder that the desktop cannot show: the alert with the longest text, a path.
+    auto opener = std::make_unique<FakeSystemOpener>();
+    opener->succeeds = false;
+    processor.presets->setSystemOpener (std::move (opener));
 
-    for (auto* control : switches)
+    struct Case
     {
-        SCOPED_TRACE (control->getName());
-        clickThroughWindow (*control);
-        dispatchFor (20);
-        const auto state = control->getToggleState();
-
-        for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
-            editor->getPeer()->handleKeyPress (juce::KeyPress (key));
-
-        dispatchFor (20);
-        EXPECT_EQ (control->getToggleState(), state);
-        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), editor.get());
-    }
-
-    // One that no cover lies over (the tone section's, while its power is off).
-    const auto numberBoxes = showingChildrenOf<ZelkAudio::SliderLabel> (*editor);
-    const auto uncovered = std::find_if (numberBoxes.begin(), numberBoxes.end(), [&] (auto* box)
-    {
-        return editor->getComponentAt (editor->getLocalPoint (box, box->getLocalBounds().getCentre())) == box;
-    });
-    ASSERT_NE (uncovered, numberBoxes.end());
-    auto* box = *uncovered;
-    clickThroughWindow (*box, 2);
-    dispatchFor (20);
-    ASSERT_TRUE (box->isBeingEdited());
-    ASSERT_NE (box->getCurrentTextEditor(), nullptr);
-    EXPECT_TRUE (box->getCurrentTextEditor()->hasKeyboardFocus (false));
-    box->hideEditor (true);
-
-    // The preset bar's arrows step once per click, never again on a key meant for the host.
-    for (auto* arrow : showingChildrenOf<ZelkPresetMenu::ArrowButton> (*editor))
-    {
-        if (arrow->getBounds().isEmpty() || ! arrow->isEnabled())
-            continue;
-
-        SCOPED_TRACE (arrow->getName());
-        clickThroughWindow (*arrow);
-        dispatchFor (20);
-        const auto stepped = processor.presets->getCurrentPresetFile();
-
-        for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
-            editor->getPeer()->handleKeyPress (juce::KeyPress (key));
-
-        dispatchFor (20);
-        EXPECT_EQ (processor.presets->getCurrentPresetFile(), stepped);
-        EXPECT_FALSE (arrow->hasKeyboardFocus (false));
-    }
-
-    editor.reset();
-}
-
-TEST_F (ProductEditorKeyboard, TabReachesEverySwitchAndButtonWhichThenTakesItsKeys)
-{
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        GTEST_SKIP() << "needs a display; run under xvfb-run";
-
-    auto editor = openOnTheDesktop();
-    ASSERT_TRUE (dispatchUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() == editor.get(); }));
-
-    const auto tab = [&] (juce::ModifierKeys modifiers = {})
-    {
-        editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey, modifiers, 0));
-        return juce::Component::getCurrentlyFocusedComponent();
+        double scale;
+        juce::Point<int> topLeft;
     };
 
-    // One round, from the editor back to the first control it reached.
-    std::vector<juce::Component*> reached { tab() };
+    const Case cases[] = {
+        { 0.4, { 200, 150 } },
+        { 0.4, { 0, 0 } },
+        { 0.4, { screen.getRight() - 320, screen.getBottom() - 130 } },
+        { 0.6, { 1500, 300 } },
+        { 1.0, { 500, 300 } },
+        { 2.0, { 50, 40 } },
+        { 4.0, { 0, 0 } },
+    };
 
-    for (int presses = 0; presses < 500; ++presses)
-        if (auto* next = tab(); next != reached.front())
-            reached.push_back (next);
-        else
-            break;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.scale) + " at " + c.topLeft.toString());
+        editor->setBounds (c.topLeft.x, c.topLeft.y, juce::roundToInt (786 * c.scale), juce::roundToInt (320 * c.scale));
+        dispatchFor (20);
+        const auto editorOnScreen = editor->getScreenBounds();
 
-    const auto wasReached = [&] (juce::Component* c) { return std::find (reached.begin(), reached.end(), c) != reached.end(); };
+        processor.presets->revealPresetsFolder();
 
-    for (auto* control : showingChildrenOf<ZelkAudio::ThreadSafeButton> (*editor))
-        EXPECT_TRUE (wasReached (control)) << control->getName().toStdString();
+        juce::Component::SafePointer<juce::AlertWindow> alert (
+            dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()));
+        ASSERT_NE (alert, nullptr);
+        const auto shown = alert->getScreenBounds();
 
-    const auto presetButtons = showingChildrenOf<juce::Button> (*editor->presetBar);
-    ASSERT_TRUE (std::any_of (presetButtons.begin(), presetButtons.end(), [] (auto* b) { return b->isEnabled(); }));
+        // Whole on the screen, at the size the toolkit laid its text out for.
+        EXPECT_TRUE (screen.contains (shown)) << shown.toString();
+        EXPECT_GE (shown.getWidth(), 350);
 
-    for (auto* button : presetButtons)
-        EXPECT_EQ (wasReached (button), button->isEnabled()) << button->getName().toStdString();
+        // Over the editor from its top edge down wherever the screen has room: the title bar of the window that
+        // holds the editor stays in sight.
+        if (editorOnScreen.getY() + shown.getHeight() <= screen.getBottom() - 12)
+            EXPECT_EQ (shown.getY(), juce::jmax (editorOnScreen.getY(), screen.getY() + 12)) << shown.toString();
 
-    // Shift-Tab from the editor starts at the other end.
-    editor->grabKeyboardFocus();
-    EXPECT_EQ (tab (juce::ModifierKeys::shiftModifier), reached.back());
+        if (shown.getWidth() / 2 <= editorOnScreen.getCentreX() - screen.getX() - 12
+            && shown.getWidth() / 2 <= screen.getRight() - 12 - editorOnScreen.getCentreX())
+            EXPECT_NEAR (shown.getCentreX(), editorOnScreen.getCentreX(), 1) << shown.toString();
 
-    // Return works the switch that Tab brought the focus to.
-    auto* power = showingChildrenOf<ZelkAudio::ThreadSafeButton> (*editor).front();
-    power->grabKeyboardFocus();
-    const auto state = power->getToggleState();
-    editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (dispatchUntil ([&] { return power->getToggleState() != state; })) << power->getName().toStdString();
+        // Its button, whole inside it, dismisses it.
+        juce::TextButton* ok = nullptr;
+
+        for (auto* child : alert->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                ok = button;
+
+        ASSERT_NE (ok, nullptr);
+        EXPECT_EQ (ok->getButtonText(), "OK");
+        EXPECT_TRUE (alert->getLocalBounds().contains (ok->getBounds())) << ok->getBounds().toString();
+
+        clickThroughWindow (*ok);
+        EXPECT_TRUE (dispatchUntil ([&] { return alert == nullptr; }));
+    }
 
     editor.reset();
 }

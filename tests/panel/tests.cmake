@@ -5,6 +5,7 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PanelLayoutTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PanelWiringTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProductEditorTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProductEditorKeyboardTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NotificationsEndToEndTest.cpp)
 
 # Tests of the main panel's own controls and looks.

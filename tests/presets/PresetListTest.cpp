@@ -2,6 +2,7 @@
 
 #include "PresetTestSupport.h"
 
+#include "platform/XdgOpener.h"
 #include "support/AllocationCounter.h"
 #include "support/CapturingLogger.h"
 #include "tests/platform/FakeSystemOpener.h"
@@ -286,6 +287,24 @@ TEST_F (PresetList, AFolderTheDesktopCannotShowIsReportedToTheUserWithItsPath)
         EXPECT_TRUE (dialogs->failures[0].startsWith ("Presets Folder Not Opened: ")) << dialogs->failures[0];
         EXPECT_TRUE (dialogs->failures[0].contains (presetsFolder().getFullPathName())) << dialogs->failures[0];
     }
+}
+
+TEST_F (PresetList, ALauncherThatGivesUpOnlyAfterAWhileIsStillReported)
+{
+    // The desktop's launcher takes longer than the opener's first look at it; this one gives up after about 0.3 s.
+    const auto launcher = home.folder.getChildFile ("slow-launcher");
+    ASSERT_TRUE (launcher.replaceWithText ("#!/bin/sh\nsleep 0.3\nexit 3\n", false, false, "\n"));
+    ASSERT_TRUE (launcher.setExecutePermission (true));
+    presets().setSystemOpener (std::make_unique<ZelkAudio::XdgOpener> (launcher.getFullPathName()));
+
+    presets().revealPresetsFolder();
+    EXPECT_TRUE (dialogs->failures.isEmpty()) << "told only once the launcher has ended";
+
+    for (int waited = 0; waited < 10000 && dialogs->failures.isEmpty(); waited += 10)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    ASSERT_EQ (dialogs->failures.size(), 1);
+    EXPECT_TRUE (dialogs->failures[0].contains (presetsFolder().getFullPathName())) << dialogs->failures[0];
 }
 
 TEST_F (PresetList, TheFolderWalkIsBoundedWhateverTheLinksDo)
