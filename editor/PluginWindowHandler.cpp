@@ -157,6 +157,12 @@ void PluginWindowHandler::holdWindowPosition()
         placement.holdPosition (*editor);
 }
 
+void PluginWindowHandler::paintWindowOnceResized()
+{
+    if (editor != nullptr)
+        placement.paintWholeOnceResized (*editor);
+}
+
 void PluginWindowHandler::applySize (int width, int height)
 {
     if (editor == nullptr)

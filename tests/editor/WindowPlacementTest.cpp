@@ -188,6 +188,44 @@ TEST_F (WindowPlacementFixture, KeepingOnScreenWaitsForTheWindowManagersFrame)
     EXPECT_EQ (window.getScreenPosition(), juce::Point<int> (usable.getRight() - 402, usable.getY()));
 }
 
+TEST_F (WindowPlacementFixture, AResizedWindowIsPaintedWholeOnceTheWindowSystemShowsItsSize)
+{
+    struct PaintCountingWindow : juce::Component
+    {
+        void paint (juce::Graphics& g) override { wholePaints += g.getClipBounds() == getLocalBounds() ? 1 : 0; }
+        int wholePaints = 0;
+    };
+
+    PaintCountingWindow counted;
+    juce::Component content;
+    counted.addAndMakeVisible (content);
+    content.setBounds (0, 0, 400, 300);
+    counted.setBounds (200, 150, 400, 300);
+    counted.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    counted.setVisible (true);
+    dispatchFor (200);
+
+    // A window manager that applies the toolkit's last resize only when told to, and no window manager at all.
+    bool applied = false;
+    WindowPlacement managed (std::make_unique<FakeWindowFrames> ([&applied] (juce::Rectangle<int> area)
+    {
+        return framedByTwm (applied ? area : area.withSizeKeepingCentre (area.getWidth() - 100, area.getHeight() - 40));
+    }));
+    WindowPlacement unmanaged (std::make_unique<FakeWindowFrames> ([] (auto) { return std::nullopt; }));
+
+    counted.wholePaints = 0;
+    managed.paintWholeOnceResized (content);
+    dispatchFor (400);
+    EXPECT_EQ (counted.wholePaints, 0) << "painted before the window has its size, the part it grows by is lost";
+
+    applied = true;
+    EXPECT_TRUE (dispatchUntil ([&] { return counted.wholePaints > 0; }, 3000));
+
+    counted.wholePaints = 0;
+    unmanaged.paintWholeOnceResized (content);
+    EXPECT_TRUE (dispatchUntil ([&] { return counted.wholePaints > 0; }, 3000));
+}
+
 TEST_F (WindowPlacementFixture, ARememberedSizeThatReachesPastTheScreenOpensTheWindowInsideIt)
 {
     ScopedTemporaryHome home;
