@@ -72,7 +72,7 @@ private:
     void run() override;
     void writeBounds (juce::Rectangle<int> bounds);
     juce::Point<int> roomForEditor();
-    juce::Point<int> sizeWithinScreen (juce::Point<int> size, bool movingLeft, bool movingTop);
+    std::optional<juce::Point<int>> sizeWithinScreen (juce::Point<int> size, bool movingLeft, bool movingTop);
     juce::Rectangle<int> boundsToRemember() const;
     void startWorker();
     void stopWorker();
