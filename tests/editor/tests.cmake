@@ -3,6 +3,7 @@
 target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/GenEditorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ZelkAudioProcessorEditorTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorInAHostsWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginWindowHandlerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlacementTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowSizeManagerTest.cpp)
