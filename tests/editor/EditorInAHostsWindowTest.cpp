@@ -110,8 +110,8 @@ TEST (EditorInAWrapper, UnderLv2AHostWindowOfAnotherShapeHoldsTheWholeEditor)
 
     // The product's base size is 786 x 320; the editor opens at 1228 x 500.
     const Case cases[] = {
-        { "LV2, a wider window", juce::AudioProcessor::wrapperType_LV2, { 1500, 775 }, { 1500, 610 } },
-        { "LV2, a taller window", juce::AudioProcessor::wrapperType_LV2, { 1228, 900 }, { 1228, 499 } },
+        { "LV2, a wider window", juce::AudioProcessor::wrapperType_LV2, { 1500, 775 }, { 1500, 611 } },
+        { "LV2, a taller window", juce::AudioProcessor::wrapperType_LV2, { 1228, 900 }, { 1228, 500 } },
         { "LV2, a narrower window", juce::AudioProcessor::wrapperType_LV2, { 900, 500 }, { 900, 366 } },
         { "LV2, a window below the smallest size", juce::AudioProcessor::wrapperType_LV2, { 200, 100 }, { 314, 128 } },
         // Other wrappers pass the host's size on as they always did.
@@ -149,6 +149,75 @@ TEST (EditorInAWrapper, UnderLv2AHostWindowOfAnotherShapeHoldsTheWholeEditor)
         wrapper.reset();
         editor.reset();
         processor.reset();
+    }
+}
+
+namespace
+{
+    // The product's editor, first opened, in a host's window as JUCE's LV2 wrapper holds it, once it has settled.
+    struct EditorInAnLv2HostWindow
+    {
+        EditorInAnLv2HostWindow()
+        {
+            editor.reset (processor->createEditor());
+            wrapper = std::make_unique<HostSizedWrapper> (*editor);
+            auto* base = dynamic_cast<ZelkAudioProcessorEditor*> (editor.get());
+            settled = base != nullptr && dispatchUntil ([base]
+            {
+                return base->getPluginWindowHandler() != nullptr && base->getPluginWindowHandler()->isThreadRunning();
+            });
+            // The wrapper asks the host for a window of the editor's size.
+            wrapper->setSize (editor->getWidth(), editor->getHeight());
+        }
+
+        ScopedTemporaryHome home;
+        std::unique_ptr<HushSwayMachineAudioProcessor> processor = processorMadeBy (juce::AudioProcessor::wrapperType_LV2);
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        std::unique_ptr<HostSizedWrapper> wrapper;
+        bool settled = false;
+    };
+}
+
+TEST (EditorInAWrapper, UnderLv2TheEditorSpansTheHostWindowAlongTheSideThatLimitsIt)
+{
+    struct Case
+    {
+        juce::Point<int> hostWindow, editorSize;
+    };
+
+    // Windows for which the scale that fits the editor in lands a hair below a whole pixel count, or for which the
+    // other side, scaled from the size the constrainer has already rounded, comes out short of the panel's shape
+    // (786 x 320, rounded as the editor's own resizing rounds it).
+    const Case cases[] = {
+        // Taller than the panel: the width spans the window.
+        { { 396, 1000 }, { 396, 161 } },
+        { { 384, 1000 }, { 384, 156 } },
+        { { 480, 480 }, { 480, 195 } },
+        { { 501, 1002 }, { 501, 204 } },
+        { { 775, 1000 }, { 775, 316 } },
+        { { 1905, 1080 }, { 1905, 776 } },
+        // Wider: the height spans it.
+        { { 3000, 162 }, { 398, 162 } },
+        { { 656, 164 }, { 403, 164 } },
+        { { 1920, 206 }, { 506, 206 } },
+        { { 1920, 231 }, { 567, 231 } },
+        { { 338, 137 }, { 337, 137 } },
+    };
+
+    EditorInAnLv2HostWindow hosted;
+    ASSERT_TRUE (hosted.settled);
+
+    for (const auto& c : cases)
+    {
+        const auto expected = juce::Rectangle<int> (c.editorSize.x, c.editorSize.y).toString();
+
+        hosted.wrapper->setSize (c.hostWindow.x, c.hostWindow.y);
+        EXPECT_EQ (hosted.editor->getBounds().toString(), expected) << "in " << c.hostWindow.toString();
+
+        // A host that then fits its window to the editor leaves the editor as it is, with no band beside it.
+        hosted.wrapper->setSize (hosted.editor->getWidth(), hosted.editor->getHeight());
+        EXPECT_EQ (hosted.editor->getBounds().toString(), expected) << "in a window of its own size, after "
+                                                                     << c.hostWindow.toString();
     }
 }
 
