@@ -1,6 +1,7 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "editor/HostWindowFit.h"
+#include "support/TolerateXErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,57 @@ TEST (EditorInAWrapper, UnderLv2TheEditorSpansTheHostWindowAlongTheSideThatLimit
         EXPECT_EQ (hosted.editor->getBounds().toString(), expected) << "in a window of its own size, after "
                                                                      << c.hostWindow.toString();
     }
+}
+
+TEST (EditorInAWrapper, UnderLv2ADragOfTheResizeCornerGrowsTheEditorPastTheHostWindow)
+{
+    // The wrapper asks the host for a window of the editor's size whenever the editor changes size by itself: only
+    // an editor that grows past the host's window can make that window larger.
+    EditorInAnLv2HostWindow hosted;
+    ASSERT_TRUE (hosted.settled);
+    auto& editor = *hosted.editor;
+    auto& wrapper = *hosted.wrapper;
+    const auto opened = editor.getBounds();
+
+    // As the wrapper's component stands in the host's window: on the desktop, with no task bar entry of its own.
+    tolerateXErrors();
+    wrapper.addToDesktop (0);
+    wrapper.setVisible (true);
+    auto* peer = wrapper.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    juce::Component* corner = nullptr;
+
+    for (auto* child : editor.getChildren())
+        if (dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr)
+            corner = child;
+
+    ASSERT_NE (corner, nullptr);
+    ASSERT_TRUE (corner->isShowing());
+
+    // Through the window, as the window system delivers them: only then does the toolkit know a button is down.
+    const auto start = wrapper.getLocalPoint (corner, corner->getLocalBounds().getCentre()).toFloat();
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<float> where, juce::ModifierKeys mods)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                time++);
+    };
+
+    send (start, {});
+    send (start, juce::ModifierKeys::leftButtonModifier);
+    send (start + juce::Point<float> (300.0f, 120.0f), juce::ModifierKeys::leftButtonModifier);
+
+    EXPECT_GT (editor.getWidth(), wrapper.getWidth()) << editor.getBounds().toString();
+    EXPECT_GT (editor.getHeight(), wrapper.getHeight()) << editor.getBounds().toString();
+    EXPECT_EQ (editor.getPosition(), juce::Point<int>());
+
+    send (start + juce::Point<float> (300.0f, 120.0f), {});
+
+    // Once the drag is over, a window the host sizes is filled again.
+    wrapper.setSize (opened.getWidth(), opened.getHeight() + 200);
+    EXPECT_EQ (editor.getBounds(), opened);
 }
 
 TEST (HostWindowFit, TheLargestSizeOfTheSameAspectInsideTheRoom)
