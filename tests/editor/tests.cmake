@@ -6,6 +6,7 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/EditorInAHostsWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginWindowHandlerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlacementTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowPlacementNativeFrameTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowSizeManagerTest.cpp)
 
 # The editor in a window of its own under a window manager that the test starts on a display of its own.
