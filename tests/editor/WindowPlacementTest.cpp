@@ -205,7 +205,14 @@ TEST_F (WindowPlacementFixture, AResizedWindowIsPaintedWholeOnceTheWindowSystemS
     counted.setBounds (200, 150, 400, 300);
     counted.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     counted.setVisible (true);
-    dispatchFor (200);
+
+    // A window just shown is painted whole by the toolkit and, once more, when the display server exposes it, which
+    // under load can come late: the test starts once no paint has come for a while.
+    for (int paints = -1, rounds = 0; paints != counted.wholePaints && rounds < 20; ++rounds)
+    {
+        paints = counted.wholePaints;
+        dispatchFor (300);
+    }
 
     // A window manager that applies the toolkit's last resize only when told to, and no window manager at all.
     bool applied = false;
