@@ -20,11 +20,15 @@ void HostWindowFit::applyNewBounds (const juce::Rectangle<int>& newBounds)
         // In the editor's own units: the host may scale it.
         const auto room = editor.getLocalArea (parent, parent->getLocalBounds());
         juce::Point<int> minimum;
+        double aspect = 0.0;
 
         if (const auto* constrainer = editor.getConstrainer())
+        {
             minimum = { constrainer->getMinimumWidth(), constrainer->getMinimumHeight() };
+            aspect = constrainer->getFixedAspectRatio();
+        }
 
-        bounds = fitted (bounds, { room.getWidth(), room.getHeight() }, minimum);
+        bounds = fitted (bounds, { room.getWidth(), room.getHeight() }, minimum, aspect);
 
         // The constrainer centres a size it widened or heightened on the old one, which can leave the editor's
         // top left outside the window; one below the smallest size keeps it at the window's top left.
@@ -36,7 +40,8 @@ void HostWindowFit::applyNewBounds (const juce::Rectangle<int>& newBounds)
     editor.setBounds (bounds);
 }
 
-juce::Rectangle<int> HostWindowFit::fitted (juce::Rectangle<int> bounds, juce::Point<int> room, juce::Point<int> minimum)
+juce::Rectangle<int> HostWindowFit::fitted (juce::Rectangle<int> bounds, juce::Point<int> room, juce::Point<int> minimum,
+                                            double aspect)
 {
     if (room.x <= 0 || room.y <= 0 || bounds.isEmpty() || (bounds.getWidth() <= room.x && bounds.getHeight() <= room.y))
         return bounds;
@@ -44,9 +49,20 @@ juce::Rectangle<int> HostWindowFit::fitted (juce::Rectangle<int> bounds, juce::P
     const auto scale = juce::jmin ((double) room.x / bounds.getWidth(), (double) room.y / bounds.getHeight());
     // Whole pixels of a scale that may land a hair below an exact pixel count.
     const auto pixels = [scale] (int length) { return (int) std::floor (length * scale + 1.0e-6); };
+    auto width = pixels (bounds.getWidth()), height = pixels (bounds.getHeight());
 
-    return bounds.withSize (juce::jmax (minimum.x, pixels (bounds.getWidth())),
-                            juce::jmax (minimum.y, pixels (bounds.getHeight())));
+    // The side the room limits spans it; the other gets the length the aspect gives it, rounded as the constrainer
+    // rounds it. Scaled from a size the constrainer had already rounded, it came out up to two pixels off the
+    // panel's shape, and a host's window of exactly the editor's size then shrank the editor again.
+    if (aspect > 0.0)
+    {
+        if (width == room.x)
+            height = juce::jmin (room.y, juce::roundToInt (width / aspect));
+        else if (height == room.y)
+            width = juce::jmin (room.x, juce::roundToInt (height * aspect));
+    }
+
+    return bounds.withSize (juce::jmax (minimum.x, width), juce::jmax (minimum.y, height));
 }
 
 bool HostWindowFit::isResizeCornerDragged() const

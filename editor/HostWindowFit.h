@@ -18,9 +18,11 @@ public:
         is being dragged. */
     void applyNewBounds (const juce::Rectangle<int>& newBounds) override;
 
-    /** bounds, or, when it reaches past room, the largest size of its aspect inside room, but never below minimum.
-        An empty room takes anything. */
-    static juce::Rectangle<int> fitted (juce::Rectangle<int> bounds, juce::Point<int> room, juce::Point<int> minimum);
+    /** bounds, or, when it reaches past room, the largest size of its aspect inside room, but never below minimum:
+        the side the room limits spans it, and with a fixed aspect (width / height, when above 0) the other side is
+        the one the aspect gives, rounded as the constrainer rounds it. An empty room takes anything. */
+    static juce::Rectangle<int> fitted (juce::Rectangle<int> bounds, juce::Point<int> room, juce::Point<int> minimum,
+                                        double aspect = 0.0);
 
 private:
     bool isResizeCornerDragged() const;

@@ -157,6 +157,12 @@ void PluginWindowHandler::holdWindowPosition()
         placement.holdPosition (*editor);
 }
 
+void PluginWindowHandler::paintWindowOnceResized()
+{
+    if (editor != nullptr)
+        placement.paintWholeOnceResized (*editor);
+}
+
 void PluginWindowHandler::applySize (int width, int height)
 {
     if (editor == nullptr)
@@ -204,17 +210,17 @@ juce::Point<int> PluginWindowHandler::roomForEditor()
     return { usable.getWidth() - decorations.getLeftAndRight(), usable.getHeight() - decorations.getTopAndBottom() };
 }
 
-juce::Point<int> PluginWindowHandler::sizeWithinScreen (juce::Point<int> size, bool movingLeft, bool movingTop)
+std::optional<juce::Point<int>> PluginWindowHandler::sizeWithinScreen (juce::Point<int> size, bool movingLeft, bool movingTop)
 {
     // Only a window of our own (the Standalone's) is kept on its screen: the host keeps its own window there.
     if (editor == nullptr || ! editor->isShowing()
         || ! WindowPlacement::isWindowOfOurOwn (editor->getTopLevelComponent(), *editor))
-        return size;
+        return std::nullopt;
 
     const auto usable = usableScreenArea (editor);
 
     if (usable.isEmpty())
-        return size;
+        return std::nullopt;
 
     // From the edges that stay to the far edges of the usable area, less what surrounds the editor.
     const auto decorations = placement.decorationsAround (*editor);

@@ -41,6 +41,8 @@ public:
 
     /** Call before the editor changes size: the window that holds it stays where it is. */
     void holdWindowPosition();
+    /** Call when the editor has changed size: the window that holds it is painted whole once it shows the size. */
+    void paintWindowOnceResized();
 
     /** Gives the editor this size, or, when its window (title bar and frame included) would reach past the usable
         area of its screen, the size sizeThatFits finds. While the editor keeps the size it was given, the size
@@ -70,7 +72,7 @@ private:
     void run() override;
     void writeBounds (juce::Rectangle<int> bounds);
     juce::Point<int> roomForEditor();
-    juce::Point<int> sizeWithinScreen (juce::Point<int> size, bool movingLeft, bool movingTop);
+    std::optional<juce::Point<int>> sizeWithinScreen (juce::Point<int> size, bool movingLeft, bool movingTop);
     juce::Rectangle<int> boundsToRemember() const;
     void startWorker();
     void stopWorker();

@@ -15,18 +15,19 @@ void ScreenFitConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce
 
     const auto fitted = fitToScreen ({ bounds.getWidth(), bounds.getHeight() }, isStretchingLeft, isStretchingTop);
 
-    if (fitted == juce::Point<int> (bounds.getWidth(), bounds.getHeight()))
+    if (! fitted.has_value())
         return;
 
-    // The edges the drag does not move stay where they are.
-    const auto right = bounds.getRight(), bottom = bounds.getBottom();
-    bounds.setSize (fitted.x, fitted.y);
+    bounds.setSize (fitted->x, fitted->y);
 
-    if (isStretchingLeft)
-        bounds.setX (right - fitted.x);
+    // A move that asks for a size too (no edge dragged) goes where it asks.
+    if (! (isStretchingTop || isStretchingLeft || isStretchingBottom || isStretchingRight))
+        return;
 
-    if (isStretchingTop)
-        bounds.setY (bottom - fitted.y);
+    // The room was measured from the edges that stay: the far edges when the left or the top is dragged, else the
+    // window's left and top, also along the side that only the aspect changes (which the toolkit would centre).
+    bounds.setPosition (isStretchingLeft ? previousBounds.getRight() - fitted->x : previousBounds.getX(),
+                        isStretchingTop ? previousBounds.getBottom() - fitted->y : previousBounds.getY());
 }
 
 } // namespace ZelkAudio

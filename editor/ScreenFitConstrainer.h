@@ -3,19 +3,23 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace ZelkAudio
 {
 
 /** The editor's size limits and aspect ratio, and then the room its window has on its screen: a drag of the resize
-    corner or of the window's border stops where the window would reach past the usable area. The window handler
-    gives the editor one, and tells it that room. */
+    corner or of the window's border stops where the window would reach past the usable area. The edges across from
+    those dragged stay, and so does the window's left edge while the top or bottom border alone is dragged (its top
+    edge for a side border): the aspect changes the other side from there, as the Standalone's window has it. The
+    window handler gives the editor one, and tells it that room. */
 class ScreenFitConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:
     /** Given the size the limits allow, and whether the left and top edges are the ones that move, returns the
-        size to take instead; the size itself when it fits. */
-    using FitToScreen = std::function<juce::Point<int> (juce::Point<int> size, bool movingLeft, bool movingTop)>;
+        size to take instead (the size itself when it fits); nothing for a window that is not kept on its screen. */
+    using FitToScreen = std::function<std::optional<juce::Point<int>> (juce::Point<int> size, bool movingLeft,
+                                                                       bool movingTop)>;
 
     ScreenFitConstrainer() = default;
 

@@ -60,6 +60,56 @@ void WindowPlacement::timerCallback()
     frameFoundCallback = {};
 }
 
+void WindowPlacement::paintWholeOnceResized (juce::Component& editor)
+{
+    wholePaint.watch (editor);
+}
+
+// The toolkit reads events from its display connection when the connection's socket has data. A request of its own
+// that waits for an answer meanwhile reads whatever came before the answer off the socket into the connection's
+// queue, and events left there wait for the next event to come in: the exposure of a window that has grown, often,
+// when the window manager takes a moment to resize it.
+void WindowPlacement::WholePaint::watch (juce::Component& editor)
+{
+    // Every size change of a run starts the wait again: the window is painted once it shows the last.
+    watched = &editor;
+    checksLeft = 40;
+    startTimer (50);
+}
+
+void WindowPlacement::WholePaint::timerCallback()
+{
+    auto* window = watched != nullptr ? watched->getTopLevelComponent() : nullptr;
+
+    if (window == nullptr || ! window->isOnDesktop())
+    {
+        stopTimer();
+        return;
+    }
+
+    // Painted before the display server has resized the window, the part it grows by would be lost again.
+    if (--checksLeft > 0 && ! showsItsSize (*window))
+        return;
+
+    stopTimer();
+    window->repaint();
+}
+
+bool WindowPlacement::WholePaint::showsItsSize (juce::Component& window) const
+{
+    auto* peer = window.getPeer();
+    const auto placement = frames != nullptr && peer != nullptr ? frames->find (peer->getNativeHandle())
+                                                                : std::optional<WindowFrames::Placement>();
+
+    // A window no window manager holds is resized by the display server as the toolkit asks, before anything it
+    // paints afterwards.
+    if (! placement.has_value())
+        return true;
+
+    const auto asked = juce::Desktop::getInstance().getDisplays().logicalToPhysical (window.getScreenBounds());
+    return placement->window.getWidth() == asked.getWidth() && placement->window.getHeight() == asked.getHeight();
+}
+
 juce::Point<int> WindowPlacement::toolkitPositionFor (const WindowFrames::Placement& placement,
                                                       juce::Rectangle<int> usableArea, juce::Point<int> toolkitFrame)
 {

@@ -31,6 +31,12 @@ public:
         settled first. */
     void keepOnScreen (juce::Component& editor, std::function<void()> frameFound = {});
 
+    /** Call when the editor has changed size: the window that holds it is painted whole once the window system
+        shows it at its new size (for up to two seconds; then at once). The toolkit itself paints only what the
+        window covered before and leaves the part it grows by to the display server's exposure events, which it can
+        leave unread until the next input arrives: the new part stayed blank until the pointer moved. */
+    void paintWholeOnceResized (juce::Component& editor);
+
     /** What surrounds the editor up to the outer edge of its window's frame, in the editor's screen units: the
         toolkit window's title bar and borders around its content, and the window manager's frame when it is
         known. Nothing for an editor that is its own top level (a host's window holds it). */
@@ -57,6 +63,24 @@ private:
 
     std::unique_ptr<WindowFrames> frames;
     static constexpr int checksOnceFramed = 10;
+
+    class WholePaint : private juce::Timer
+    {
+    public:
+        explicit WholePaint (WindowFrames* windowFrames) : frames (windowFrames) {}
+        ~WholePaint() override { stopTimer(); }
+        void watch (juce::Component& editor);
+
+    private:
+        void timerCallback() override;
+        bool showsItsSize (juce::Component& window) const;
+
+        WindowFrames* const frames;
+        juce::Component::SafePointer<juce::Component> watched;
+        int checksLeft = 0;
+    };
+
+    WholePaint wholePaint { frames.get() };
 
     juce::Component::SafePointer<juce::Component> editorAwaitingFrame;
     std::function<void()> frameFoundCallback;

@@ -266,6 +266,7 @@ void ZelkAudioProcessorEditor::resized()
         // A resize from anywhere (the resizer corner, the window manager, the panel) reaches the window that holds
         // the editor only after this returns.
         windowHandler->holdWindowPosition();
+        windowHandler->paintWindowOnceResized();
         windowHandler->startTimer (500);
     }
 }

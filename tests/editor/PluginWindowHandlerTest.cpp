@@ -186,6 +186,11 @@ TEST_F (WindowHandlerFixture, ASizeThatDoesNotFitShrinksToTheLargestOfTheBaseAsp
         { "another aspect that does not fit", { 2000, 400 }, { 1362, 739 }, { 982, 400 } },
         { "never below the smallest size", { 786, 320 }, { 200, 100 }, { 314, 128 } },
         { "no screen known", { 3144, 1280 }, { 0, 0 }, { 3144, 1280 } },
+        // Rooms whose width, scaled from the base width and back, lands a hair below a whole pixel count.
+        { "a room 396 wide", { 3144, 1280 }, { 396, 1000 }, { 396, 161 } },
+        { "a room 437 wide", { 3144, 1280 }, { 437, 1000 }, { 437, 177 } },
+        { "a room 1023 wide", { 3144, 1280 }, { 1023, 1000 }, { 1023, 416 } },
+        { "a room 1599 wide", { 3144, 1280 }, { 1599, 1000 }, { 1599, 650 } },
     };
 
     auto& opened = open();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace hush::test;
 using ZelkAudio::WindowPlacement;
 using Placement = ZelkAudio::WindowFrames::Placement;
@@ -188,6 +190,51 @@ TEST_F (WindowPlacementFixture, KeepingOnScreenWaitsForTheWindowManagersFrame)
     EXPECT_EQ (window.getScreenPosition(), juce::Point<int> (usable.getRight() - 402, usable.getY()));
 }
 
+TEST_F (WindowPlacementFixture, AResizedWindowIsPaintedWholeOnceTheWindowSystemShowsItsSize)
+{
+    struct PaintCountingWindow : juce::Component
+    {
+        void paint (juce::Graphics& g) override { wholePaints += g.getClipBounds() == getLocalBounds() ? 1 : 0; }
+        int wholePaints = 0;
+    };
+
+    PaintCountingWindow counted;
+    juce::Component content;
+    counted.addAndMakeVisible (content);
+    content.setBounds (0, 0, 400, 300);
+    counted.setBounds (200, 150, 400, 300);
+    counted.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    counted.setVisible (true);
+
+    // A window just shown is painted whole by the toolkit and, once more, when the display server exposes it, which
+    // under load can come late: the test starts once no paint has come for a while.
+    for (int paints = -1, rounds = 0; paints != counted.wholePaints && rounds < 20; ++rounds)
+    {
+        paints = counted.wholePaints;
+        dispatchFor (300);
+    }
+
+    // A window manager that applies the toolkit's last resize only when told to, and no window manager at all.
+    bool applied = false;
+    WindowPlacement managed (std::make_unique<FakeWindowFrames> ([&applied] (juce::Rectangle<int> area)
+    {
+        return framedByTwm (applied ? area : area.withSizeKeepingCentre (area.getWidth() - 100, area.getHeight() - 40));
+    }));
+    WindowPlacement unmanaged (std::make_unique<FakeWindowFrames> ([] (auto) { return std::nullopt; }));
+
+    counted.wholePaints = 0;
+    managed.paintWholeOnceResized (content);
+    dispatchFor (400);
+    EXPECT_EQ (counted.wholePaints, 0) << "painted before the window has its size, the part it grows by is lost";
+
+    applied = true;
+    EXPECT_TRUE (dispatchUntil ([&] { return counted.wholePaints > 0; }, 3000));
+
+    counted.wholePaints = 0;
+    unmanaged.paintWholeOnceResized (content);
+    EXPECT_TRUE (dispatchUntil ([&] { return counted.wholePaints > 0; }, 3000));
+}
+
 TEST_F (WindowPlacementFixture, ARememberedSizeThatReachesPastTheScreenOpensTheWindowInsideIt)
 {
     ScopedTemporaryHome home;
@@ -326,6 +373,134 @@ TEST_F (WindowPlacementFixture, DraggingTheWindowLargerStopsAtTheEdgeOfTheScreen
     constrainer->checkBounds (smaller, productEditor.getBounds(), {}, false, false, true, true);
     EXPECT_EQ (smaller.getWidth(), 393);
 
+}
+
+namespace
+{
+    // The product editor in its own window, with a frame of twm's kind round it (a title bar of 27 pixels and a
+    // border of 2), kept on its screen by its window handler.
+    struct FramedEditorWindow
+    {
+        FramedEditorWindow()
+        {
+            own.documentWindow.setTopLeftPosition (200, 150);
+            own.documentWindow.setVisible (true);
+            dispatchFor (100);
+        }
+
+        ~FramedEditorWindow() { handler.reset(); }
+
+        // The window's frame on the screen for the editor standing at editorOnScreen.
+        juce::Rectangle<int> frameFor (juce::Rectangle<int> editorOnScreen) const
+        {
+            const auto window = own.documentWindow.getScreenBounds(), editor = own.productEditor.getScreenBounds();
+            const juce::BorderSize<int> aroundEditor (editor.getY() - window.getY(), editor.getX() - window.getX(),
+                                                      window.getBottom() - editor.getBottom(),
+                                                      window.getRight() - editor.getRight());
+            return twmFrame.addedTo (aroundEditor.addedTo (editorOnScreen));
+        }
+
+        // Puts the editor at its base size with its window's frame at that position.
+        void placeFrameAt (juce::Point<int> position)
+        {
+            own.productEditor.setSize (786, 320);
+            const auto frame = frameFor (own.productEditor.getScreenBounds());
+            own.documentWindow.setTopLeftPosition (own.documentWindow.getScreenPosition() + position - frame.getPosition());
+        }
+
+        /** The bounds a drag asks for, as the constrainer leaves them. */
+        juce::Rectangle<int> drag (juce::Rectangle<int> asked, bool top, bool left, bool bottom, bool right)
+        {
+            auto bounds = asked;
+            own.productEditor.getConstrainer()->checkBounds (bounds, own.productEditor.getScreenBounds(), {}, top, left,
+                                                              bottom, right);
+            return bounds;
+        }
+
+        static inline const juce::BorderSize<int> twmFrame { 27, 2, 2, 2 };
+        ScopedTemporaryHome home;
+        EditorInItsOwnWindow own { juce::DocumentWindow::closeButton };
+        std::unique_ptr<ZelkAudio::PluginWindowHandler> handler = std::make_unique<ZelkAudio::PluginWindowHandler> (
+            own.productEditor, ZelkAudioProcessorEditor::getWindowSettingsFile(), 786, 320, true, true, 0.4, 4.0,
+            std::make_unique<FakeWindowFrames> ([] (juce::Rectangle<int> window)
+            {
+                return Placement { window, window.getPosition() - juce::Point<int> (2, 27), twmFrame.addedTo (window) };
+            }));
+    };
+}
+
+TEST_F (WindowPlacementFixture, EachBorderAndCornerDraggedPastTheScreenStopsAtItsEdgeWithTheAspect)
+{
+    FramedEditorWindow framed;
+    const auto usable = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+
+    struct Drag
+    {
+        const char* what;
+        bool top, left, bottom, right;
+    };
+
+    const Drag drags[] = {
+        { "top border", true, false, false, false },       { "bottom border", false, false, true, false },
+        { "left border", false, true, false, false },      { "right border", false, false, false, true },
+        { "top-left corner", true, true, false, false },   { "top-right corner", true, false, false, true },
+        { "bottom-left corner", false, true, true, false }, { "bottom-right corner", false, false, true, true },
+    };
+
+    for (const auto& d : drags)
+    {
+        // In the middle of the screen, so that the other side's growth by the aspect reaches past it too.
+        framed.placeFrameAt (usable.getCentre() - juce::Point<int> (400, 200));
+        const auto before = framed.own.productEditor.getScreenBounds();
+        const int far = 3000;
+        auto asked = before;
+
+        if (d.top) asked.setTop (usable.getY() - far);
+        if (d.left) asked.setLeft (usable.getX() - far);
+        if (d.bottom) asked.setBottom (usable.getBottom() + far);
+        if (d.right) asked.setRight (usable.getRight() + far);
+
+        const auto dragged = framed.drag (asked, d.top, d.left, d.bottom, d.right);
+        const auto frame = framed.frameFor (dragged);
+
+        EXPECT_TRUE (usable.contains (frame)) << d.what << ": " << frame.toString() << " in " << usable.toString();
+        EXPECT_NEAR ((double) dragged.getWidth() / dragged.getHeight(), 786.0 / 320.0, 0.01) << d.what << ": "
+                                                                                             << dragged.toString();
+        EXPECT_GT (dragged.getWidth(), before.getWidth()) << d.what;
+        EXPECT_TRUE (frame.getX() <= usable.getX() + 3 || frame.getY() <= usable.getY() + 3
+                     || frame.getRight() >= usable.getRight() - 3 || frame.getBottom() >= usable.getBottom() - 3)
+            << d.what << ": as large as the screen allows: " << frame.toString();
+
+        // The edges across from those dragged stay.
+        if (d.top) EXPECT_EQ (dragged.getBottom(), before.getBottom()) << d.what;
+        if (d.bottom) EXPECT_EQ (dragged.getY(), before.getY()) << d.what;
+        if (d.left) EXPECT_EQ (dragged.getRight(), before.getRight()) << d.what;
+        if (d.right) EXPECT_EQ (dragged.getX(), before.getX()) << d.what;
+    }
+}
+
+TEST_F (WindowPlacementFixture, AWindowPastItsScreenKeepsItsSizeOnADragThatWidensIt)
+{
+    // Moved by its title bar until 200 pixels of its frame stand past the right edge of the screen.
+    FramedEditorWindow framed;
+    const auto usable = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto frameWidth = framed.frameFor (framed.own.productEditor.getScreenBounds()).getWidth();
+    framed.placeFrameAt ({ usable.getRight() - frameWidth + 200, usable.getCentreY() - 200 });
+
+    const auto before = framed.own.productEditor.getScreenBounds();
+
+    for (const auto& [what, top, left, bottom, right] : { std::tuple ("right border", false, false, false, true),
+                                                          std::tuple ("bottom border", false, false, true, false),
+                                                          std::tuple ("bottom-right corner", false, false, true, true) })
+    {
+        const auto asked = before.withTrimmedRight (right ? -1 : 0).withTrimmedBottom (bottom ? -1 : 0);
+        const auto dragged = framed.drag (asked, top, left, bottom, right);
+
+        EXPECT_LE (dragged.getWidth(), before.getWidth()) << what;
+        EXPECT_GE (dragged.getWidth(), before.getWidth() - 3) << what << ": shrunk at once to the room left: "
+                                                               << dragged.toString();
+        EXPECT_EQ (dragged.getPosition(), before.getPosition()) << what << ": " << dragged.toString();
+    }
 }
 
 TEST_F (WindowPlacementFixture, AnEditorInAHostsWindowTakesEverySizeItsLimitsAllow)

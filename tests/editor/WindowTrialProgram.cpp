@@ -16,7 +16,13 @@
 //     EDITOR <x> <y> <width> <height>
 //     STORED <width> <height>
 //
-//     hush-window-trial [--native-title-bar] [--stored <width> <height>]
+// With --typed, the size is typed into the window-size panel's size box after "Fixed" is chosen, confirmed with
+// Return, and once the window has settled and the toolkit has had time to paint, the trial prints how many of the
+// editor's pixels on the screen differ from the editor drawn at that size, and ends:
+//
+//     PICTURE <differing pixels> <pixels>
+//
+//     hush-window-trial [--native-title-bar] [--stored <width> <height>] [--typed <text>]
 
 #include "editor/WindowSizeManager.h"
 #include "editor/ZelkAudioProcessorEditor.h"
@@ -26,11 +32,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// Xlib's event name would hide the toolkit's class of the same name.
+#undef KeyPress
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -114,6 +126,7 @@ namespace
     };
 
     std::optional<juce::Point<int>> storedSize;
+    std::optional<std::string> typedSize;
 
     void printArea (const char* tag, juce::Rectangle<int> area)
     {
@@ -137,6 +150,62 @@ namespace
         const auto fields = juce::StringArray::fromTokens (
             ZelkAudioProcessorEditor::getWindowSettingsFile().loadFileAsString(), " ", "");
         std::cout << "STORED " << fields[2] << ' ' << fields[3] << std::endl;
+    }
+
+    // Types text into the panel's size box as a user does: a click opens its text editor, Return confirms.
+    void typeIntoSizeBox (ZelkAudio::WindowSizeManager& panel, const std::string& text)
+    {
+        panel.sizeBox.showEditor();
+        auto* label = dynamic_cast<juce::Label*> (panel.sizeBox.getChildComponent (0));
+        auto* textEditor = label != nullptr ? label->getCurrentTextEditor() : nullptr;
+
+        if (textEditor == nullptr)
+            throw TrialFailed { "the size box opened no text editor" };
+
+        textEditor->selectAll();
+        textEditor->insertTextAtCaret (juce::String::fromUTF8 (text.c_str()));
+        textEditor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+
+    // How many of the editor's pixels on the screen differ visibly from the editor drawn at its size, and how many
+    // there are.
+    std::pair<int, int> compareWithScreen (ZelkAudioProcessorEditor& editor, juce::Component& window)
+    {
+        const auto drawn = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f)
+                               .convertedToFormat (juce::Image::ARGB);
+        const auto at = editor.getScreenPosition() - window.getScreenPosition();
+        auto* display = XOpenDisplay (nullptr);
+
+        if (display == nullptr)
+            throw TrialFailed { "no display to read the window from" };
+
+        auto* image = XGetImage (display, (::Window) window.getPeer()->getNativeHandle(), at.x, at.y,
+                                 (unsigned int) drawn.getWidth(), (unsigned int) drawn.getHeight(), AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+        {
+            XCloseDisplay (display);
+            throw TrialFailed { "the window's picture could not be read" };
+        }
+
+        const juce::Image::BitmapData pixels (drawn, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+
+        for (int y = 0; y < drawn.getHeight(); ++y)
+            for (int x = 0; x < drawn.getWidth(); ++x)
+            {
+                const auto onScreen = XGetPixel (image, x, y);
+                const auto wanted = pixels.getPixelColour (x, y);
+                const auto channel = [onScreen] (int shift) { return (int) ((onScreen >> shift) & 0xff); };
+
+                if (std::abs (channel (16) - wanted.getRed()) > 40 || std::abs (channel (8) - wanted.getGreen()) > 40
+                    || std::abs (channel (0) - wanted.getBlue()) > 40)
+                    ++differing;
+            }
+
+        XDestroyImage (image);
+        XCloseDisplay (display);
+        return { differing, drawn.getWidth() * drawn.getHeight() };
     }
 
     void run (ZelkAudioProcessorEditor& editor, juce::Component& window)
@@ -175,6 +244,23 @@ namespace
         panel->buttonClicked (&panel->fixedToggle);
         trial.report ("fixed");
 
+        if (typedSize.has_value())
+        {
+            const auto widthBefore = editor.getWidth();
+            typeIntoSizeBox (*panel, *typedSize);
+
+            // The size box hands the text on through the message queue.
+            for (int waited = 0; editor.getWidth() == widthBefore && waited < settleLimitMs; waited += 10)
+                dispatchFor (10);
+
+            trial.report ("typed");
+            // Time enough for every paint the change asks for; no input comes meanwhile.
+            dispatchFor (1000);
+            const auto [differing, all] = compareWithScreen (editor, window);
+            std::cout << "PICTURE " << differing << ' ' << all << std::endl;
+            return;
+        }
+
         for (const auto* percent : { "125", "100", "150", "75", "100" })
         {
             panel->sizeBox.setText (juce::String (percent) + "%", juce::dontSendNotification);
@@ -202,6 +288,10 @@ int main (int argc, char** argv)
         {
             storedSize = juce::Point<int> (std::atoi (argv[i + 1]), std::atoi (argv[i + 2]));
             i += 2;
+        }
+        else if (argument == "--typed" && i + 1 < argc)
+        {
+            typedSize = argv[++i];
         }
     }
 

@@ -245,6 +245,29 @@ TEST_P (WindowUnderWindowManagerTest, ASizeLargerThanTheScreenOpensWholeOnItWith
     EXPECT_NE (output->find ("STORED 1572 640"), std::string::npos) << "the chosen size stays remembered: " << *output;
 }
 
+TEST_P (WindowUnderWindowManagerTest, ATypedSizeIsPaintedWholeWithoutFurtherInput)
+{
+    // The toolkit paints a growing window only where it stood before; the rest waits for the display server.
+    const auto& param = GetParam();
+    const auto output = runTrial (param, "1920x1080x24", { "--typed", "150" });
+
+    if (! output.has_value())
+        GTEST_SKIP() << "needs Xvfb and " << param.windowManager << " (scripts/install-deps installs them)";
+
+    const auto steps = parseSteps (*output);
+    ASSERT_FALSE (steps.empty()) << *output;
+    EXPECT_EQ (steps.back().name, "typed") << *output;
+
+    std::istringstream picture (output->substr (std::min (output->size(), output->find ("PICTURE"))));
+    std::string tag;
+    int differing = -1, all = 0;
+    picture >> tag >> differing >> all;
+    ASSERT_EQ (tag, "PICTURE") << *output;
+    ASSERT_EQ (all, 1179 * 480) << "the editor at the typed size: " << *output;
+    // Only the little that moves by itself between two pictures (the scope's trace) may differ.
+    EXPECT_LE (differing, all / 100) << "pixels of the window not painted as the editor: " << *output;
+}
+
 // twm knows nothing of the frame extents newer window managers publish and frames every window, even one that
 // asks for no decorations; openbox publishes its extents and leaves a window with a title bar of its own bare.
 INSTANTIATE_TEST_SUITE_P (WindowManagers, WindowUnderWindowManagerTest,

@@ -3,8 +3,10 @@
 target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/GenEditorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ZelkAudioProcessorEditorTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorInAHostsWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginWindowHandlerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlacementTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowPlacementNativeFrameTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowSizeManagerTest.cpp)
 
 # The editor in a window of its own under a window manager that the test starts on a display of its own.
