@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
-#include <memory>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,7 +92,8 @@ namespace hush::render::OwnDescriptors
 
         // Walked part by part from folder descriptors, as the kernel walks it: ".." goes to the real parent of
         // where a link led, not to the text before it.
-        auto folder = std::make_unique<ZelkAudio::ScopedDescriptor> (::open (path.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        std::optional<ZelkAudio::ScopedDescriptor> folder;
+        folder.emplace (::open (path.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
         auto parts = partsOf (path);
 
         for (int links = 0; folder->fd >= 0 && ! parts.empty();)
@@ -130,7 +130,7 @@ namespace hush::render::OwnDescriptors
                 parts.insert (parts.begin(), linked.begin(), linked.end());
 
                 if (target.front() == '/')
-                    folder = std::make_unique<ZelkAudio::ScopedDescriptor> (::open ("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                    folder.emplace (::open ("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
 
                 continue;
             }
@@ -138,7 +138,8 @@ namespace hush::render::OwnDescriptors
             if (parts.empty() || ! S_ISDIR (info.st_mode))
                 return std::nullopt;
 
-            folder = std::make_unique<ZelkAudio::ScopedDescriptor> (::openat (folder->fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            // The next folder is opened from this one before this one is closed.
+            folder.emplace (::openat (folder->fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         }
 
         return std::nullopt;

@@ -5,7 +5,6 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
@@ -24,16 +23,14 @@ namespace hush::render::RenderTemporaries
         // Taken only when no live render holds the file; the lock then goes with the descriptor, after the unlink.
         // A descriptor open for writing: where flock is emulated with byte-range locks (NFS, SMB), an exclusive
         // lock needs one.
-        bool removeUnlessHeld (int folderFd, const char* name, const struct stat& seen)
+        void removeUnlessHeld (int folderFd, const char* name, const struct stat& seen)
         {
             const ZelkAudio::ScopedDescriptor file (::openat (folderFd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
             struct stat info {};
 
-            if (file.fd < 0 || ::flock (file.fd, LOCK_EX | LOCK_NB) != 0 || ::fstat (file.fd, &info) != 0
-                || info.st_dev != seen.st_dev || info.st_ino != seen.st_ino)
-                return false;
-
-            return ::unlinkat (folderFd, name, 0) == 0;
+            if (file.fd >= 0 && ::flock (file.fd, LOCK_EX | LOCK_NB) == 0 && ::fstat (file.fd, &info) == 0
+                && info.st_dev == seen.st_dev && info.st_ino == seen.st_ino)
+                ::unlinkat (folderFd, name, 0);
         }
     }
 

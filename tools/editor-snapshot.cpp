@@ -214,10 +214,8 @@ namespace
             // The panel's own configuration, asking the given service instead of the build's.
             auto& logo = editor->mainPanel.productLogo;
             auto config = *logo.getNotificationConfig();
-            // A copy made and moved in, never assigned: JUCE's assignment of a URL copies its empty post data from
-            // a null pointer.
-            juce::URL service (*options.notifications);
-            config.serviceUrl = std::move (service);
+            // A copy moved in, never assigned: JUCE's assignment of a URL copies its empty post data from null.
+            config.serviceUrl = juce::URL (*options.notifications);
             logo.setNotificationConfig (config);
             client = logo.getNotificationClient();
         }

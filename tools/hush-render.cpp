@@ -16,8 +16,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
