@@ -112,6 +112,7 @@ namespace hush::test
         }
 
         bool started() const { return pid > 0; }
+        pid_t processId() const { return pid; }
 
         void sendSignal (int signal) const { ::kill (pid, signal); }
 

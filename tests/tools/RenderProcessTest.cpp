@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +28,20 @@ namespace
     }
 
     int temporariesIn (const juce::File& folder) { return folder.getNumberOfChildFiles (juce::File::findFiles, ".*.part"); }
+
+    // How many files a process holds a lock on, as the system's table of locks tells: a lock taken here to find out
+    // would stand in the process's way.
+    int locksHeldBy (pid_t process)
+    {
+        std::ifstream table ("/proc/locks");
+        const auto owner = " " + std::to_string (process) + " ";
+        int held = 0;
+
+        for (std::string line; std::getline (table, line);)
+            held += line.find ("FLOCK") != std::string::npos && line.find (owner) != std::string::npos ? 1 : 0;
+
+        return held;
+    }
 
     void makeOld (const juce::File& file, std::chrono::hours age)
     {
@@ -169,7 +185,9 @@ TEST_F (RenderFixture, AStoppedRendersTemporariesOutliveAnotherRendersCleanUp)
     // Stopped as a suspended laptop stops it, for longer than a day as far as the files' times tell.
     RawChildProcess stopped (longRender (in, out, state));
     ASSERT_TRUE (stopped.started());
-    ASSERT_TRUE (waitUntil ([&] { return temporariesIn (folder) == 2; }, 30000)) << namesIn (folder).joinIntoString (" ");
+    // A render makes each temporary first and locks it a moment later: it is stopped once it holds both.
+    ASSERT_TRUE (waitUntil ([&] { return temporariesIn (folder) == 2 && locksHeldBy (stopped.processId()) == 2; }, 30000))
+        << namesIn (folder).joinIntoString (" ");
     stopped.sendSignal (SIGSTOP);
 
     const auto temporaries = folder.findChildFiles (juce::File::findFiles, false, ".*.part");
