@@ -1,7 +1,8 @@
 #pragma once
 
 // Starts a program with arguments, environment and working folder given as raw bytes (juce::ChildProcess takes
-// only text), collects what it writes to stdout and stderr, and reports how it ended.
+// only text, and drops empty arguments), collects what it writes to stdout and stderr without ever waiting on a
+// child that prints nothing, and reports how it ended.
 
 #include <chrono>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -28,6 +30,8 @@ namespace hush::test
             std::vector<std::string> arguments;              // the program first
             std::map<std::string, std::string> environment;  // set over the test's own
             std::string workingFolder;                       // empty: the test's own
+            // Handed to the child: {its number there, the test's descriptor}; the rest of 0, 1 and 2 as above.
+            std::vector<std::pair<int, int>> descriptors;
         };
 
         struct Ending
@@ -49,6 +53,18 @@ namespace hush::test
             posix_spawn_file_actions_init (&actions);
             posix_spawn_file_actions_adddup2 (&actions, fds[1], 1);
             posix_spawn_file_actions_adddup2 (&actions, fds[1], 2);
+
+            // By way of numbers above any the test names, so that no handing over overwrites another's source.
+            constexpr int aside = 200;
+
+            for (size_t i = 0; i < setup.descriptors.size(); ++i)
+                posix_spawn_file_actions_adddup2 (&actions, setup.descriptors[i].second, aside + (int) i);
+
+            for (size_t i = 0; i < setup.descriptors.size(); ++i)
+            {
+                posix_spawn_file_actions_adddup2 (&actions, aside + (int) i, setup.descriptors[i].first);
+                posix_spawn_file_actions_addclose (&actions, aside + (int) i);
+            }
 
             if (! setup.workingFolder.empty())
                 posix_spawn_file_actions_addchdir_np (&actions, setup.workingFolder.c_str());
@@ -89,7 +105,8 @@ namespace hush::test
             argv.push_back (nullptr);
             envp.push_back (nullptr);
 
-            if (::posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+            // A program named without a folder is looked for on the PATH.
+            if (::posix_spawnp (&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
                 pid = -1;
 
             posix_spawn_file_actions_destroy (&actions);

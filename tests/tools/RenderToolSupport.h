@@ -2,6 +2,9 @@
 
 // What the renderer's tests share: running hush-render as a user would, and reading what it wrote.
 
+#include "platform/OutsideText.h"
+#include "support/RawChildProcess.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -18,36 +21,29 @@ namespace hush::test
         juce::String output;
     };
 
-    // Runs a command, reading its output as it comes; one that outlives the limit is killed and reported as hung.
+    // Runs a command, reading its output as it comes; one that outlives the limit is killed and reported as hung,
+    // also when it prints nothing. One ended by a signal reports 128 + the signal, as a shell does.
     inline Result runCommand (const juce::StringArray& command, int limitMs = 60000)
     {
-        juce::ChildProcess process;
-        if (! process.start (command))
+        RawChildProcess::Setup setup;
+
+        for (const auto& argument : command)
+            setup.arguments.push_back (argument.toStdString());
+
+        RawChildProcess process (setup);
+
+        if (! process.started())
             return { -1, "could not start" };
 
-        juce::MemoryOutputStream output;
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-        char buffer[4096];
+        const auto& ending = process.waitForEnd (std::chrono::milliseconds (limitMs));
+        // What the tool wrote may be anything, a WAV file on standard output included.
+        const auto output = ZelkAudio::OutsideText::textFromUtf8 (ending.output.data(), ending.output.size())
+                                .value_or (ZelkAudio::OutsideText::escapedBytes (ending.output));
 
-        for (;;)
-        {
-            const auto n = process.readProcessOutput (buffer, sizeof (buffer));
+        if (! ending.finished)
+            return { -1, "still running after " + juce::String (limitMs) + " ms: " + output };
 
-            if (n > 0)
-                output.write (buffer, (size_t) n);
-            else if (! process.isRunning())
-                break;
-            else if (juce::Time::getMillisecondCounter() > deadline)
-            {
-                process.kill();
-                return { -1, "still running after " + juce::String (limitMs) + " ms: " + output.toString() };
-            }
-            else
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-
-        // isRunning has collected the exit status; asking the system again would read as 0.
-        return { (int) process.getExitCode(), output.toString() };
+        return { ending.signal != 0 ? 128 + ending.signal : ending.exitCode, output };
     }
 
     inline Result runRender (const juce::StringArray& args, int limitMs = 60000)
