@@ -3,6 +3,7 @@
 #include "InterruptCleanup.h"
 #include "OwnDescriptors.h"
 #include "RenderTemporaries.h"
+#include "ReplacedFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -77,9 +79,9 @@ namespace hush::render
         {
             struct stat info {};
 
-            if (const auto descriptor = OwnDescriptors::namedBy (target))
+            if (const auto entry = OwnDescriptors::namedBy (target))
             {
-                if (::fstat (*descriptor, &info) == 0 && S_ISREG (info.st_mode))
+                if (entry->ofThisProcess && ::fstat (entry->number, &info) == 0 && S_ISREG (info.st_mode))
                     return { std::nullopt, FileIdentity (info.st_dev, info.st_ino, {}) };
 
                 return {};
@@ -108,6 +110,85 @@ namespace hush::render
             if (S_ISBLK (mode))  return "it is a block device, not a file";
             return "it is not a regular file";
         }
+
+        // Why a descriptor the tool was given cannot take a file, or empty. Whatever its file's name, or none (an
+        // unlinked temporary, a memfd), writing through it goes where its owner meant.
+        juce::String refusalOfGiven (int descriptor)
+        {
+            struct stat info {};
+            const int flags = ::fcntl (descriptor, F_GETFL);
+
+            if (flags < 0 || ::fstat (descriptor, &info) != 0)
+                return std::strerror (errno);
+
+            if (S_ISDIR (info.st_mode) || S_ISBLK (info.st_mode))
+                return describeNonFile (info.st_mode);
+
+            if ((flags & O_ACCMODE) == O_RDONLY)
+                return "it is open only for reading";
+
+            return {};
+        }
+
+        // What a writer for a target does, found without opening or making anything.
+        struct Plan
+        {
+            enum class Kind { givenDescriptor, pipeOrDevice, replace } kind;
+            int descriptor = -1;
+            // The pipe or device, or the file to replace or make, links followed.
+            std::string path;
+            // The file there now, when there is one.
+            std::optional<ReplacedFile> replaced;
+        };
+
+        std::optional<Plan> planFor (const std::string& target, juce::String& error)
+        {
+            if (const auto entry = OwnDescriptors::namedBy (target))
+            {
+                if (! entry->ofThisProcess)
+                    error = "it is another process's descriptor; name the file itself, or hand the descriptor to "
+                            "hush-render (/dev/fd/N)";
+                // One the tool opened itself is no output the user gave it.
+                else if (! OwnDescriptors::wasInherited (entry->number))
+                    error = std::strerror (EBADF);
+                else
+                    error = refusalOfGiven (entry->number);
+
+                return error.isEmpty() ? std::make_optional (Plan { Plan::Kind::givenDescriptor, entry->number, {}, {} }) : std::nullopt;
+            }
+
+            auto path = target;
+            struct stat info {};
+
+            if (::stat (path.c_str(), &info) == 0)
+            {
+                if (! (S_ISREG (info.st_mode) || S_ISFIFO (info.st_mode) || S_ISCHR (info.st_mode)))
+                    error = describeNonFile (info.st_mode);
+                else if (isReadOnly (path, info))
+                    error = "it is read-only";
+                else if (! S_ISREG (info.st_mode))
+                    return Plan { Plan::Kind::pipeOrDevice, -1, path, {} };
+
+                if (error.isNotEmpty())
+                    return std::nullopt;
+            }
+            else if (errno != ENOENT)
+            {
+                error = std::strerror (errno);
+                return std::nullopt;
+            }
+
+            if (! followLinks (path, error))
+                return std::nullopt;
+
+            Plan plan { Plan::Kind::replace, -1, path, ReplacedFile::read (path) };
+
+            // Found now, not by the rename after the whole render.
+            if (plan.replaced.has_value())
+                error = plan.replaced->whyItCannotBeReplaced();
+
+            return error.isEmpty() ? std::make_optional (std::move (plan)) : std::nullopt;
+        }
     }
 
     class CheckedFileWriter::Stream : public juce::OutputStream
@@ -124,79 +205,54 @@ namespace hush::render
         CheckedFileWriter& owner;
     };
 
+    juce::String CheckedFileWriter::refusalFor (const std::string& target)
+    {
+        juce::String error;
+        planFor (target, error);
+        return error;
+    }
+
     std::unique_ptr<CheckedFileWriter> CheckedFileWriter::create (const std::string& target, juce::String& error)
     {
-        if (const auto descriptor = OwnDescriptors::namedBy (target))
-        {
-            // One the tool opened itself is no output the user gave it.
-            if (! OwnDescriptors::wasInherited (*descriptor))
-            {
-                error = std::strerror (EBADF);
-                return nullptr;
-            }
+        auto plan = planFor (target, error);
 
-            return intoGivenDescriptor (*descriptor, error);
-        }
-
-        auto path = target;
-        struct stat info {};
-        std::optional<struct stat> replaced;
-
-        if (::stat (path.c_str(), &info) == 0)
-        {
-            if (! (S_ISREG (info.st_mode) || S_ISFIFO (info.st_mode) || S_ISCHR (info.st_mode)))
-            {
-                error = describeNonFile (info.st_mode);
-                return nullptr;
-            }
-
-            if (isReadOnly (path, info))
-            {
-                error = "it is read-only";
-                return nullptr;
-            }
-
-            // A pipe or a device has no file to replace; a FIFO blocks here until something reads it.
-            if (! S_ISREG (info.st_mode))
-            {
-                const int fd = ::open (path.c_str(), O_WRONLY | O_CLOEXEC);
-
-                if (fd < 0)
-                {
-                    error = std::strerror (errno);
-                    return nullptr;
-                }
-
-                return std::unique_ptr<CheckedFileWriter> (new CheckedFileWriter (Mode::straightThrough, path, {}, fd, -1));
-            }
-
-            replaced = info;
-        }
-        else if (errno != ENOENT)
-        {
-            error = std::strerror (errno);
+        if (! plan.has_value())
             return nullptr;
-        }
 
-        if (! followLinks (path, error))
-            return nullptr;
+        if (plan->kind == Plan::Kind::givenDescriptor)
+            return intoGivenDescriptor (plan->descriptor, error);
+
+        // A pipe or a device has no file to replace; a FIFO blocks here until something reads it.
+        if (plan->kind == Plan::Kind::pipeOrDevice)
+        {
+            const int fd = ::open (plan->path.c_str(), O_WRONLY | O_CLOEXEC);
+
+            if (fd < 0)
+            {
+                error = std::strerror (errno);
+                return nullptr;
+            }
+
+            return std::unique_ptr<CheckedFileWriter> (new CheckedFileWriter (Mode::straightThrough, plan->path, {}, fd, -1));
+        }
 
         // Beside the file replaced, so that the rename stays on one file system.
-        const auto [folder, name] = folderAndName (path);
+        const auto [folder, name] = folderAndName (plan->path);
+        const auto longestName = ::pathconf (folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
 
         for (int attempt = 0;; ++attempt)
         {
-            const auto temporary = folder + RenderTemporaries::nameFor (name);
+            const auto temporary = folder + RenderTemporaries::nameFor (name, longestName > 0 ? (size_t) longestName : NAME_MAX);
             const auto slot = InterruptCleanup::add (temporary);
             // Only its owner may read what will replace a file, until it takes that file's mode at the end.
-            const int fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaced ? 0600 : 0666);
+            const int fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, plan->replaced ? 0600 : 0666);
 
             if (fd >= 0)
             {
                 RenderTemporaries::holdAsLive (fd);
                 RenderTemporaries::removeStale (folder);
-                std::unique_ptr<CheckedFileWriter> writer (new CheckedFileWriter (Mode::replace, path, temporary, fd, slot));
-                writer->replacedStatus = replaced;
+                std::unique_ptr<CheckedFileWriter> writer (new CheckedFileWriter (Mode::replace, plan->path, temporary, fd, slot));
+                writer->replaced = std::move (plan->replaced);
                 return writer;
             }
 
@@ -213,27 +269,18 @@ namespace hush::render
 
     std::unique_ptr<CheckedFileWriter> CheckedFileWriter::intoGivenDescriptor (int descriptor, juce::String& error)
     {
-        struct stat info {};
-        const int flags = ::fcntl (descriptor, F_GETFL);
-
-        if (flags < 0 || ::fstat (descriptor, &info) != 0)
-            error = std::strerror (errno);
-        else if (S_ISDIR (info.st_mode) || S_ISBLK (info.st_mode))
-            error = describeNonFile (info.st_mode);
-        else if ((flags & O_ACCMODE) == O_RDONLY)
-            error = "it is open only for reading";
-        else if (S_ISREG (info.st_mode) && info.st_nlink == 0)
-            error = "it names a deleted file";
-
-        if (error.isNotEmpty())
-            return nullptr;
-
         // A copy of the descriptor shares its offset and its flags; closing the copy leaves the original open.
         const int fd = ::fcntl (descriptor, F_DUPFD_CLOEXEC, 0);
+        struct stat info {};
+        const int flags = fd >= 0 ? ::fcntl (fd, F_GETFL) : -1;
 
-        if (fd < 0)
+        if (flags < 0 || ::fstat (fd, &info) != 0)
         {
             error = std::strerror (errno);
+
+            if (fd >= 0)
+                ::close (fd);
+
             return nullptr;
         }
 
@@ -282,6 +329,15 @@ namespace hush::render
 
             if (n < 0 && errno == EINTR)
                 continue;
+
+            // A descriptor handed over non-blocking (as programs built on an event loop hand them) is waited on,
+            // as a blocking write would wait.
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            {
+                pollfd ready { fd, POLLOUT, 0 };
+                ::poll (&ready, 1, -1);
+                continue;
+            }
 
             if (n <= 0)
             {
@@ -336,30 +392,21 @@ namespace hush::render
         return true;
     }
 
-    void CheckedFileWriter::takeReplacedFilesMode()
-    {
-        struct stat now {};
-        const auto replaced = ::stat (replacedPath.c_str(), &now) == 0 && S_ISREG (now.st_mode) ? std::make_optional (now) : replacedStatus;
-
-        // A new file keeps the mode it was made with. Only root may give a file away; any owner may pass it to
-        // one of its own groups. Failing either leaves the file its owner's alone, never more open than before.
-        if (! replaced.has_value())
-            return;
-
-        const auto owned = ::fchown (fd, ::geteuid() == 0 ? replaced->st_uid : (uid_t) -1, replaced->st_gid);
-        // After the owner: a change of owner clears the set-user and set-group bits.
-        const auto moded = ::fchmod (fd, replaced->st_mode & 07777);
-        juce::ignoreUnused (owned, moded);
-    }
-
     bool CheckedFileWriter::finish (juce::String& error)
     {
         struct stat info {};
 
         if (fd >= 0 && failure.isEmpty())
         {
+            // The file as it is now, or as it was when the writer began if it is gone. A new file keeps the mode
+            // it was made with.
             if (mode == Mode::replace)
-                takeReplacedFilesMode();
+            {
+                if (const auto now = ReplacedFile::read (replacedPath); now.has_value())
+                    now->passOnTo (fd);
+                else if (replaced.has_value())
+                    replaced->passOnTo (fd);
+            }
 
             // The offset is left after the last byte, where whatever comes next in the descriptor's file belongs.
             if (mode == Mode::intoDescriptor && start.has_value() && ::lseek (fd, (off_t) (*start + end), SEEK_SET) < 0)

@@ -1,32 +1,39 @@
 #pragma once
 
+#include "ReplacedFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 namespace hush::render
 {
     /** Writes a new version of a file beside it and puts it in place only once every byte, the last included, is
         known to be on the disk: each write, the flush to disk and the close are checked, and nothing replaces the
         target before that. The path is the system's to resolve, relative to the current folder. A symbolic link is
-        followed, and the file it names is the one replaced; the new file takes its permission bits (and its group
-        where the process may, its owner when run as root). A pipe or a character device (/dev/null) is written
+        followed, and the file it names is the one replaced; the new file keeps what ReplacedFile says of it (owner,
+        group, mode, access control list, user attributes). A pipe or a character device (/dev/null) is written
         straight through instead, and so is a descriptor the tool was given (/dev/stdout, /dev/fd/N): into its
-        file at its offset, appending where it was opened to append, so that what else was written there stays. A
-        read-only file and anything else that is not a regular file (a folder, a socket, a block device) is
-        refused, as is a given descriptor open only for reading or one whose file was deleted. Creating one opens
-        the output at once, so a target that cannot be written is found before any work is done, with the reason.
-        An unfinished file is removed, also when a signal ends the process (see InterruptCleanup); what a harder
-        end (a power cut, SIGKILL) leaves is removed by a later writer into the same folder once it is a day old
-        and no live render holds it (see RenderTemporaries). */
+        file at its offset, appending where it was opened to append, so that what else was written there stays,
+        whether that file has a name or not; a non-blocking one is waited on. A read-only file, a file that cannot
+        be renamed over (another user's in a sticky folder, a mount point), another process's descriptor and
+        anything else that is not a regular file (a folder, a socket, a block device) is refused, as is a given
+        descriptor open only for reading. Creating one opens the output at once, so a target that cannot be
+        written is found before any work is done, with the reason. An unfinished file is removed, also when a
+        signal ends the process (see InterruptCleanup); what a harder end (a power cut, SIGKILL) leaves is removed
+        by a later writer into the same folder once it is a day old and no live render holds it (see
+        RenderTemporaries). */
     class CheckedFileWriter
     {
     public:
         /** nullptr with the reason in error when the target cannot be written. */
         static std::unique_ptr<CheckedFileWriter> create (const std::string& target, juce::String& error);
+
+        /** Why create would refuse the target, or empty; found without opening or making anything (a FIFO is not
+            waited on), so that it can be asked before any work. */
+        static juce::String refusalFor (const std::string& target);
 
         /** True when writers for both targets would lose one of the two: they replace one and the same file (the
             same path once links are followed, or two names of one file), or one replaces the file the other
@@ -67,7 +74,6 @@ namespace hush::render
 
         bool write (const void* data, size_t size);
         bool seek (juce::int64 position);
-        void takeReplacedFilesMode();
 
         Mode mode;
         std::string replacedPath, temporaryPath;
@@ -75,8 +81,8 @@ namespace hush::render
         // Where a descriptor's offset stood at the first write, which is where this file starts.
         std::optional<off_t> start;
         juce::int64 position = 0, end = 0;
-        // The replaced file's status as it was at the start, for when it is gone by the end.
-        std::optional<struct stat> replacedStatus;
+        // The replaced file as it was at the start, for when it is gone by the end.
+        std::optional<ReplacedFile> replaced;
         juce::String failure;
         bool finished = false, committed = false;
     };

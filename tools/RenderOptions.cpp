@@ -65,11 +65,22 @@ namespace hush::render
                 return args[++i];
             };
 
+            // An empty name is no file: the system would find none there when the render is done.
+            auto outputPath = [&]
+            {
+                const auto path = value();
+
+                if (path.isEmpty())
+                    throw UsageError { arg + " needs a file name, not an empty one" };
+
+                return PathArgument::fromArgument (path);
+            };
+
             if (arg == "--in")                o.input = PathArgument::fromArgument (value());
-            else if (arg == "--out")          o.output = PathArgument::fromArgument (value());
+            else if (arg == "--out")          o.output = outputPath();
             else if (arg == "--preset")       o.preset = PathArgument::fromArgument (value());
             else if (arg == "--state-in")     o.stateIn = PathArgument::fromArgument (value());
-            else if (arg == "--state-out")    o.stateOut = PathArgument::fromArgument (value());
+            else if (arg == "--state-out")    o.stateOut = outputPath();
             else if (arg == "--bpm")          o.bpm = parseNumber (arg, value(), 1.0, 1000.0, false);
             else if (arg == "--playing")      o.playing = true;
             else if (arg == "--sample-rate")  o.sampleRate = (int) parseNumber (arg, value(), 8000.0, 384000.0, true);

@@ -34,11 +34,19 @@ namespace hush::render::RenderTemporaries
         }
     }
 
-    std::string nameFor (const std::string& name)
+    std::string nameFor (const std::string& name, size_t longest)
     {
         char digits[temporaryDigits + 1];
         std::snprintf (digits, sizeof (digits), "%08x", (unsigned int) juce::Random::getSystemRandom().nextInt());
-        return "." + name + std::string (temporaryMark) + digits + std::string (temporaryEnd);
+
+        // What is taken of the name ends before a UTF-8 continuation byte, so that a text name stays text.
+        const auto room = longest - std::min (longest, 1 + temporaryMark.size() + temporaryDigits + temporaryEnd.size());
+        auto taken = std::min (name.size(), room);
+
+        while (taken > 0 && taken < name.size() && ((unsigned char) name[taken] & 0xc0) == 0x80)
+            --taken;
+
+        return "." + name.substr (0, taken) + std::string (temporaryMark) + digits + std::string (temporaryEnd);
     }
 
     bool isTemporaryName (std::string_view name)

@@ -5,15 +5,16 @@
 
 namespace hush::render
 {
-    /** The unfinished files a render writes beside the files it replaces, named "." + the target's name +
-        ".hush-render-" + 8 hex digits + ".part": hidden, so a crash leaves no clutter in a listing, and marked so
+    /** The unfinished files a render writes beside the files it replaces, named "." + the target's name (cut
+        short, at a character's end, where the whole would pass the folder's longest name) + ".hush-render-" + 8
+        hex digits + ".part": hidden, so a crash leaves no clutter in a listing, and marked so
         that what a crash left can be told from anything else. A render holds a lock on each of its own for as long
         as it writes them, so that another render's clean-up can tell a stopped render's files (a suspended laptop,
         SIGSTOP) from a dead one's. */
     namespace RenderTemporaries
     {
-        /** A fresh name for a temporary of the file called name. */
-        std::string nameFor (const std::string& name);
+        /** A fresh name, of at most longest bytes, for a temporary of the file called name. */
+        std::string nameFor (const std::string& name, size_t longest);
 
         /** True for a name nameFor could have made. */
         bool isTemporaryName (std::string_view name);

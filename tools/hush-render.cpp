@@ -308,6 +308,21 @@ namespace
                       << " dBFS before clipping); lower the volume or render from a floating-point file\n";
     }
 
+    // What went to standard output must have got there: a full disk or a closed reader is an error, not a success.
+    void finishStandardOutput()
+    {
+        std::cout.flush();
+
+        if (std::fflush (stdout) != 0 || std::ferror (stdout) || ! std::cout)
+            throw UsageError { "cannot write to standard output: " + juce::String (errno != 0 ? std::strerror (errno) : "the write failed") };
+    }
+
+    void refuseUnwritable (const PathArgument& target, const juce::String& what)
+    {
+        if (const auto refusal = CheckedFileWriter::refusalFor (target.path); refusal.isNotEmpty())
+            throw UsageError { "cannot write " + what + " '" + target.shown + "': " + refusal };
+    }
+
     int run (const juce::StringArray& args)
     {
         const auto options = RenderOptions::parse (args);
@@ -315,14 +330,23 @@ namespace
         if (options.help)
         {
             std::cout << usage;
+            finishStandardOutput();
             return 0;
         }
 
-        // Renamed into place one after the other, the state would replace the audio and report success.
-        if (! options.listParameters && options.stateOut.has_value()
-            && CheckedFileWriter::wouldReplaceSameFile (options.output.path, options.stateOut->path))
-            throw UsageError { "the output '" + options.output.shown + "' and the state '" + options.stateOut->shown
-                               + "' name the same file; give each a file of its own" };
+        if (! options.listParameters)
+        {
+            // An output that can never be written costs no waiting (they are opened, and checked again, later).
+            refuseUnwritable (options.output, "output");
+
+            if (options.stateOut.has_value())
+                refuseUnwritable (*options.stateOut, "state");
+
+            // Renamed into place one after the other, the state would replace the audio and report success.
+            if (options.stateOut.has_value() && CheckedFileWriter::wouldReplaceSameFile (options.output.path, options.stateOut->path))
+                throw UsageError { "the output '" + options.output.shown + "' and the state '" + options.stateOut->shown
+                                   + "' name the same file; give each a file of its own" };
+        }
 
         // A bad input is refused before the plug-in is even made, so that refusing costs next to nothing.
         Input in;
@@ -337,6 +361,7 @@ namespace
         if (options.listParameters)
         {
             listParameters (host);
+            finishStandardOutput();
             return 0;
         }
 
@@ -465,6 +490,14 @@ namespace
 
 int main (int argc, char* argv[])
 {
+    // Started with standard output or error closed (by a launcher, a service manager), the next file the tool
+    // opens would take its number, and the progress text would go into it.
+    if (! OwnDescriptors::standInForClosedStandardDescriptors())
+    {
+        std::cerr << "hush-render: cannot open /dev/null in place of a closed standard descriptor: " << std::strerror (errno) << "\n";
+        return 2;
+    }
+
     // Before anything opens a descriptor of its own: only those the tool was given may be written through.
     OwnDescriptors::rememberInherited();
 

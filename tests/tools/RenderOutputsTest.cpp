@@ -1,12 +1,14 @@
-// What hush-render's outputs may name besides a plain file (links, pipes, devices, read-only files, sockets), and
-// what --state-in may name.
+// What hush-render's outputs may name besides a plain file (links, pipes, non-blocking ones too, devices,
+// read-only files, sockets), and what --state-in may name.
 
 #include "RenderToolSupport.h"
+#include "support/RawChildProcess.h"
 
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -120,6 +122,75 @@ TEST_F (RenderFixture, PipesAndDevicesAreWrittenStraightThroughWithTheSameBytesA
     }
 
     EXPECT_FALSE (namesIn (folder).joinIntoString (" ").contains (".part")) << namesIn (folder).joinIntoString (" ");
+}
+
+TEST_F (RenderFixture, NonBlockingPipesAreWaitedOnAndGetTheSameBytes)
+{
+    const juce::StringArray render { "--seconds", "3", "--set", "warble=80" };
+    auto args = render;
+    args.addArray ({ "--out", file ("reference.wav").getFullPathName(), "--state-out", file ("reference.state").getFullPathName() });
+    ASSERT_EQ (runRender (args).exitCode, 0);
+
+    // Handed over as a program built on an event loop hands them: the writing ends non-blocking.
+    int audio[2], state[2];
+    ASSERT_EQ (::pipe2 (audio, O_CLOEXEC), 0);
+    ASSERT_EQ (::pipe2 (state, O_CLOEXEC), 0);
+    ::fcntl (audio[1], F_SETFL, O_NONBLOCK);
+    ::fcntl (state[1], F_SETFL, O_NONBLOCK);
+
+    RawChildProcess::Setup setup { { HUSH_RENDER_PATH } };
+    for (const auto& argument : render)
+        setup.arguments.push_back (argument.toStdString());
+    setup.arguments.insert (setup.arguments.end(), { "--out", "/dev/stdout", "--state-out", "/dev/fd/3" });
+    setup.descriptors = { { 1, audio[1] }, { 3, state[1] } };
+
+    RawChildProcess child (setup);
+    ::close (audio[1]);
+    ::close (state[1]);
+    ASSERT_TRUE (child.started());
+
+    // Read a little at a time, so that the pipes fill and the render has to wait for room, until both close.
+    std::string received[2];
+    pollfd readers[2] = { { audio[0], POLLIN, 0 }, { state[0], POLLIN, 0 } };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+
+    while ((readers[0].fd >= 0 || readers[1].fd >= 0) && std::chrono::steady_clock::now() < deadline)
+    {
+        if (::poll (readers, 2, 100) <= 0)
+            continue;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            if (readers[i].fd < 0 || readers[i].revents == 0)
+                continue;
+
+            char buffer[4096];
+            const auto n = ::read (readers[i].fd, buffer, sizeof (buffer));
+
+            if (n > 0)
+                received[i].append (buffer, (size_t) n);
+            else
+            {
+                ::close (readers[i].fd);
+                readers[i].fd = -1;
+            }
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    for (const auto& reader : readers)
+        if (reader.fd >= 0)
+            ::close (reader.fd);
+
+    const auto& ending = child.waitForEnd (std::chrono::seconds (30));
+    ASSERT_TRUE (ending.finished) << "still running";
+    EXPECT_EQ (ending.exitCode, 0) << ending.output;
+
+    const auto expected = bytesOf (file ("reference.wav")), expectedState = bytesOf (file ("reference.state"));
+    EXPECT_EQ (received[0].size(), expected.getSize());
+    EXPECT_TRUE (juce::MemoryBlock (received[0].data(), received[0].size()) == expected);
+    EXPECT_TRUE (juce::MemoryBlock (received[1].data(), received[1].size()) == expectedState);
 }
 
 TEST_F (RenderFixture, ReadOnlyFilesAndWhatIsNoFileAreRefusedAndKept)

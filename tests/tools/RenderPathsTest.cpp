@@ -1,9 +1,11 @@
 // Where hush-render's files end up: paths resolved by the system (links, "..", "."), descriptors the shell hands
-// over (/dev/stdout, /dev/fd/N), and the mode, group and owner of a file it replaces.
+// over (/dev/stdout, /dev/fd/N) or closes, and other processes' descriptors, which it refuses.
 
 #include "RenderToolSupport.h"
+#include "platform/ScopedDescriptor.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,9 @@ TEST_F (RenderFixture, AnOutputNamingAGivenDescriptorIsWrittenIntoItWhereItStand
         { "between other output", "{ echo before; \"$0\" \"$@\" --out /dev/stdout; echo after; } > r",
           joined ({ text ("before\n"), audio, text ("after\n") }) },
         { "/dev/fd/N", "\"$0\" \"$@\" --out /dev/fd/3 3> r", audio },
+        { "open to read and write", "\"$0\" \"$@\" --out /dev/fd/3 3<> r", audio },
+        // As a program captures output into a temporary file it has already removed (a memfd is the same).
+        { "a file with no name", "exec 3<> gone; rm gone; \"$0\" \"$@\" --out /dev/stdout >&3 && cat /dev/fd/3 > r", audio },
         { "/proc/self/fd/N", "\"$0\" \"$@\" --out /proc/self/fd/3 3> r", audio },
         { "its own process number", "exec 3> r; exec \"$0\" \"$@\" --out /proc/$$/fd/3", audio },
         { "a link to /dev/stdout", "ln -s /dev/stdout link.wav && \"$0\" \"$@\" --out link.wav > r", audio },
@@ -88,12 +93,16 @@ TEST_F (RenderFixture, ADescriptorThatCannotTakeTheRenderIsRefusedAndKept)
         const char* reason;
     };
 
-    // The output is the last argument of each, so that the error names it.
+    // The output is the last argument of each, so that the error names it. A descriptor the tool was not given
+    // (one it opens itself takes the free number), and a path that goes on past a descriptor's file, name none.
     const Case cases[] = {
         { "open only for reading", "\"$0\" --seconds 0.1 --out /dev/stdin < kept", "it is open only for reading" },
         { "the state open only for reading", "\"$0\" --seconds 0.1 --out a.wav --state-out /dev/fd/3 3< kept", "it is open only for reading" },
-        { "a deleted file", "exec 3> gone; rm gone; \"$0\" --seconds 0.1 --out /proc/self/fd/3", "it names a deleted file" },
         { "a folder", "\"$0\" --seconds 0.1 --out /dev/fd/3 3< .", "it is a folder" },
+        { "never open", "\"$0\" --seconds 0.1 --out a.wav --state-out /dev/fd/3 3>&-", "Bad file descriptor" },
+        { "standard output closed", "\"$0\" --seconds 0.1 --out /dev/stdout >&-", "Bad file descriptor" },
+        { "past a descriptor's file", "\"$0\" --seconds 0.1 --out /dev/fd/1/x >> kept", "Not a directory" },
+        { "past standard output", "\"$0\" --seconds 0.1 --out /dev/stdout/x >> kept", "Not a directory" },
     };
 
     for (const auto& c : cases)
@@ -106,11 +115,16 @@ TEST_F (RenderFixture, ADescriptorThatCannotTakeTheRenderIsRefusedAndKept)
         EXPECT_EQ (namesIn (folder), juce::StringArray ({ "kept" })) << namesIn (folder).joinIntoString (" ");
     }
 
-    // The state would replace the very file the audio goes into.
-    const auto result = runIn (folder, "\"$0\" --seconds 0.1 --out /dev/stdout --state-out kept >> kept", {});
-    EXPECT_TRUE (isOneErrorLine (result)) << result.output;
-    EXPECT_TRUE (result.output.contains ("name the same file")) << result.output;
-    EXPECT_EQ (file ("kept").loadFileAsString(), "keep me");
+    // One output would replace the very file the other goes into, whichever of the two it is.
+    for (const char* script : { "\"$0\" --seconds 0.1 --out /dev/stdout --state-out kept >> kept",
+                                "\"$0\" --seconds 0.1 --out kept --state-out /dev/stdout >> kept" })
+    {
+        SCOPED_TRACE (script);
+        const auto result = runIn (folder, script, {});
+        EXPECT_TRUE (isOneErrorLine (result)) << result.output;
+        EXPECT_TRUE (result.output.contains ("name the same file")) << result.output;
+        EXPECT_EQ (file ("kept").loadFileAsString(), "keep me");
+    }
 }
 
 TEST_F (RenderFixture, PathsGoWhereTheSystemResolvesThem)
@@ -172,52 +186,107 @@ TEST_F (RenderFixture, PathsGoWhereTheSystemResolvesThem)
     }
 }
 
-TEST_F (RenderFixture, AReplacedFileKeepsItsModeGroupAndOwner)
+TEST_F (RenderFixture, ALinkWhoseNameIsANumberIsAnOrdinaryLink)
 {
-    const bool root = ::geteuid() == 0;
-    const auto mask = ::umask (0);
-    ::umask (mask);
+    const auto reference = file ("reference.wav");
+    ASSERT_EQ (runRender ({ "--seconds", "0.1", "--out", reference.getFullPathName() }).exitCode, 0);
 
-    struct Case
+    // Numbers as a descriptor folder's entries are named, and one larger than any descriptor.
+    const auto links = file ("d");
+    links.createDirectory();
+    ASSERT_EQ (::symlink ("../o.wav", links.getChildFile ("1").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("../p.wav", links.getChildFile ("9999999999").getFullPathName().toRawUTF8()), 0);
+
+    for (const char* name : { "1", "9999999999" })
     {
-        const char* name;
-        mode_t mode;   // 0: a new file
+        SCOPED_TRACE (name);
+        const auto result = runIn (folder, "\"$0\" --seconds 0.1 --out \"d/$1\" > stdout.bin", { name });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_EQ (file ("stdout.bin").getSize(), 0) << "written to standard output";
+    }
+
+    EXPECT_EQ (bytesOf (file ("o.wav")), bytesOf (reference));
+    EXPECT_EQ (bytesOf (file ("p.wav")), bytesOf (reference));
+}
+
+TEST_F (RenderFixture, AnotherProcesssDescriptorIsRefusedByAnyRoute)
+{
+    // A process holding a file open for appending, one open to read and write that it removed, and one open
+    // only for reading; their names say what each holds, so that a render that followed a link's text would make
+    // "gone.wav (deleted)" beside them.
+    for (const char* name : { "appended.wav", "gone.wav", "read.wav" })
+        file (name).replaceWithText ("kept");
+
+    const ZelkAudio::ScopedDescriptor appended (::open (file ("appended.wav").getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    const ZelkAudio::ScopedDescriptor gone (::open (file ("gone.wav").getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC));
+    const ZelkAudio::ScopedDescriptor read (::open (file ("read.wav").getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC));
+    file ("gone.wav").deleteFile();
+
+    RawChildProcess::Setup holding { { "sleep", "120" } };
+    holding.descriptors = { { 3, appended.fd }, { 4, gone.fd }, { 5, read.fd } };
+    RawChildProcess holder (holding);
+    ASSERT_TRUE (holder.started());
+    const auto process = juce::String (holder.processId());
+    ASSERT_TRUE (waitUntil ([&] { return juce::File ("/proc/" + process + "/fd/5").exists(); }, 10000));
+
+    // Links of the user's to the folder and to an entry, and ".." through the process's own folders.
+    ASSERT_EQ (::symlink (("/proc/" + process + "/fd").toRawUTF8(), file ("their-fd").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (("/proc/" + process + "/fd/4").toRawUTF8(), file ("their-4").getFullPathName().toRawUTF8()), 0);
+    const auto before = namesIn (folder);
+
+    const juce::String proc = "/proc/" + process;
+    const juce::String cases[] = {
+        proc + "/fd/3", proc + "/fd/4", proc + "/fd/5", proc + "/task/" + process + "/fd/3",
+        proc + "/fd/../task/" + process + "/fd/4", proc + "/task/../fd/4", file ("their-fd/4").getFullPathName(),
+        file ("their-4").getFullPathName(),
     };
 
-    const Case cases[] = { { "private", 0600 }, { "group-readable", 0640 }, { "group-writable", 0664 }, { "new", 0 } };
+    for (const auto& target : cases)
+    {
+        for (const char* option : { "--out", "--state-out" })
+        {
+            SCOPED_TRACE (target + " as " + option);
+            // Refused before the hour of audio is even made.
+            juce::StringArray args { "--seconds", "3600", "--out", file ("out.wav").getFullPathName() };
+            args.addArray ({ option, target });
+            const auto result = runRender (args, 30000);
+
+            EXPECT_TRUE (isOneErrorLine (result)) << result.output;
+            EXPECT_TRUE (result.output.contains ("another process's descriptor")) << result.output;
+        }
+    }
+
+    EXPECT_EQ (namesIn (folder), before) << namesIn (folder).joinIntoString (" ");
+    EXPECT_EQ (file ("appended.wav").loadFileAsString(), "kept");
+    EXPECT_EQ (file ("read.wav").loadFileAsString(), "kept");
+    EXPECT_EQ (juce::File ("/proc/" + process + "/fd/4").loadFileAsString(), "kept");
+}
+
+TEST_F (RenderFixture, ARenderStartedWithItsStandardDescriptorsClosedWritesTheSameBytes)
+{
+    // Long enough that the render reports its progress, which must go nowhere near the file.
+    const auto reference = file ("reference.wav");
+    ASSERT_EQ (runRender ({ "--seconds", "2", "--out", reference.getFullPathName() }).exitCode, 0);
+
+    const struct
+    {
+        const char* what;
+        const char* script;
+    } cases[] = {
+        { "to a file", "\"$0\" --seconds 2 --out r <&- >&- 2>&-" },
+        { "to a descriptor", "\"$0\" --seconds 2 --out /dev/fd/5 5> r <&- >&- 2>&-" },
+        { "to a link", "ln -s r link.wav && \"$0\" --seconds 2 --out link.wav <&- >&- 2>&-" },
+    };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
-        const auto audio = file ((juce::String (c.name) + ".wav").toRawUTF8()), state = file ((juce::String (c.name) + ".state").toRawUTF8());
-
-        for (const auto& target : { audio, state })
-        {
-            if (c.mode == 0)
-                continue;
-
-            target.replaceWithText ("the previous version");
-            ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), c.mode), 0);
-
-            // Given away to nobody, which only root can do; a replacement must not take the file back.
-            if (root)
-                ASSERT_EQ (::chown (target.getFullPathName().toRawUTF8(), 65534, 65534), 0);
-        }
-
-        const auto result = runRender ({ "--seconds", "0.1", "--out", audio.getFullPathName(), "--state-out", state.getFullPathName() });
-        ASSERT_EQ (result.exitCode, 0) << result.output;
-
-        for (const auto& target : { audio, state })
-        {
-            const auto info = statusOf (target);
-            EXPECT_NE (target.loadFileAsString(), "the previous version");
-            EXPECT_EQ (info.st_mode & 07777, c.mode != 0 ? c.mode : (0666 & ~mask)) << target.getFileName();
-
-            if (root && c.mode != 0)
-            {
-                EXPECT_EQ (info.st_uid, 65534u) << target.getFileName();
-                EXPECT_EQ (info.st_gid, 65534u) << target.getFileName();
-            }
-        }
+        SCOPED_TRACE (c.what);
+        const auto result = runIn (folder, c.script, {});
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_TRUE (bytesOf (file ("r")) == bytesOf (reference)) << bytesOf (file ("r")).getSize() << " bytes";
+        file ("r").deleteFile();
+        file ("link.wav").deleteFile();
     }
+
+    EXPECT_EQ (namesIn (folder), juce::StringArray ({ "reference.wav" })) << namesIn (folder).joinIntoString (" ");
 }

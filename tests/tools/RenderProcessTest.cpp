@@ -3,12 +3,15 @@
 #include "RenderToolSupport.h"
 #include "support/ChildProgram.h"
 #include "support/RawChildProcess.h"
+#include "platform/OutsideText.h"
 
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +178,83 @@ TEST_F (RenderFixture, AWriterRemovesOnlyItsOwnTemporariesADayOld)
     EXPECT_EQ (namesIn (subfolder), juce::StringArray ({ ".song.wav.hush-render-0123abcd.part" }));
 }
 
+
+TEST_F (RenderFixture, ALongNamesTemporaryFitsTheFolderIsPrivateAndIsCleanedUp)
+{
+    const auto in = file ("in.wav");
+    writeSine (in, 2, 48000.0, 0.1);
+
+    // 254 bytes of two-byte characters: its temporary can take only part of the name, cut between characters.
+    const auto out = file ((juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 125) + ".wav").toRawUTF8());
+    ASSERT_EQ (strlen (out.getFileName().toRawUTF8()), 254u);
+    // (JUCE's own replaceWithText writes a temporary of a longer name, which cannot be made here.)
+    {
+        std::ofstream previous (out.getFullPathName().toStdString());
+        previous << "the previous render";
+    }
+    ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto longest = (size_t) ::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+
+    RawChildProcess killed (longRender (in, out, file ("out.state")));
+    ASSERT_TRUE (killed.started());
+    ASSERT_TRUE (waitUntil ([&] { return temporariesIn (folder) == 2 && locksHeldBy (killed.processId()) == 2; }, 30000))
+        << namesIn (folder).joinIntoString (" ") << "\n" << killed.waitForEnd (std::chrono::seconds (1)).output;
+
+    // Read by the system's own listing: a name that is not UTF-8 would be no juce::String.
+    const auto temporaries = [this]
+    {
+        std::vector<std::string> names;
+        struct Closer { void operator() (DIR* listing) const { ::closedir (listing); } };
+        const std::unique_ptr<DIR, Closer> listing (::opendir (folder.getFullPathName().toRawUTF8()));
+
+        while (const auto* entry = ::readdir (listing.get()))
+            if (const std::string_view name (entry->d_name); name.size() > 5 && name.substr (name.size() - 5) == ".part")
+                names.emplace_back (name);
+
+        return names;
+    };
+
+    for (const auto& name : temporaries())
+    {
+        SCOPED_TRACE (ZelkAudio::OutsideText::escapedBytes (name));
+        EXPECT_LE (name.size(), longest);
+        EXPECT_TRUE (ZelkAudio::OutsideText::textFromUtf8 (name.data(), name.size()).has_value()) << "not UTF-8";
+
+        // What will replace a private file is no more open while it is written.
+        struct stat info {};
+        ASSERT_EQ (::lstat ((folder.getFullPathName().toStdString() + "/" + name).c_str(), &info), 0);
+
+        if (name.rfind (".out.state", 0) != 0)
+            EXPECT_EQ (info.st_mode & 0777, 0600u);
+    }
+
+    // Killed as a power cut ends it, and found two days later by another render into the folder.
+    killed.sendSignal (SIGKILL);
+    killed.waitForEnd (std::chrono::seconds (30));
+    ASSERT_EQ (temporaries().size(), 2u);
+
+    for (const auto& temporary : folder.findChildFiles (juce::File::findFiles, false, ".*.part"))
+        makeOld (temporary, std::chrono::hours (48));
+
+    const auto other = runRender ({ "--seconds", "0.1", "--out", file ("other.wav").getFullPathName() });
+    EXPECT_EQ (other.exitCode, 0) << other.output;
+    EXPECT_TRUE (temporaries().empty()) << temporaries().size() << " left";
+    EXPECT_EQ (out.loadFileAsString(), "the previous render");
+
+    // Every name the file system takes can be written and replaced.
+    for (const size_t length : { (size_t) 228, (size_t) 229, longest })
+    {
+        SCOPED_TRACE (length);
+        const auto target = file ((juce::String::repeatedString ("n", (int) length - 4) + ".wav").toRawUTF8());
+
+        for (const char* what : { "made", "replaced" })
+        {
+            const auto result = runRender ({ "--seconds", "0.1", "--out", target.getFullPathName() });
+            EXPECT_EQ (result.exitCode, 0) << what << ": " << result.output;
+            EXPECT_EQ (readWav (target)->lengthInSamples, 4800) << what;
+        }
+    }
+}
 
 TEST_F (RenderFixture, AStoppedRendersTemporariesOutliveAnotherRendersCleanUp)
 {

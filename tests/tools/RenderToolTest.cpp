@@ -95,6 +95,9 @@ TEST_F (RenderFixture, BadArgumentsFailWithOneLineAndLeaveNoFile)
         { "--preset", file ("missing.preset").getFullPathName() },
         { "--preset", notWav.getFullPathName() },
         { "--seconds" },
+        // An empty name is no file, whatever comes after it.
+        { "--out", "" },
+        { "--state-out", "" },
     };
 
     const auto out = file ("never.wav");
@@ -110,6 +113,29 @@ TEST_F (RenderFixture, BadArgumentsFailWithOneLineAndLeaveNoFile)
         EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 1) << result.output;
         EXPECT_FALSE (out.exists());
     }
+}
+
+TEST_F (RenderFixture, HelpAndTheParameterListFailWhenStandardOutputCannotTakeThem)
+{
+    if (! juce::File ("/dev/full").exists())
+        GTEST_SKIP() << "no /dev/full here";
+
+    for (const char* option : { "--help", "--list-params" })
+    {
+        SCOPED_TRACE (option);
+        const auto result = runShell ("\"$0\" \"$1\" > /dev/full", { option });
+        EXPECT_TRUE (isOneErrorLine (result)) << result.exitCode << ": " << result.output;
+        EXPECT_TRUE (result.output.contains ("No space left on device")) << result.output;
+    }
+}
+
+TEST (RenderToolSupport, ACommandThatPrintsNothingIsStillEndedAtItsLimit)
+{
+    // Waited for to its end instead, it would exit 0 and print nothing.
+    const auto result = runCommand ({ "sleep", "30" }, 200);
+
+    EXPECT_EQ (result.exitCode, -1);
+    EXPECT_TRUE (result.output.startsWith ("still running")) << result.output;
 }
 
 TEST_F (RenderFixture, DecimalsWrittenInFullAreTakenAsWritten)

@@ -5,6 +5,7 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RenderOutputsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RenderFormatsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RenderPathsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RenderReplacedFilesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RenderProcessTest.cpp)
 
 target_compile_definitions(hush_tests PRIVATE HUSH_RENDER_PATH="$<TARGET_FILE:hush-render>"
