@@ -184,9 +184,10 @@ TEST_F (RenderFixture, ALongNamesTemporaryFitsTheFolderIsPrivateAndIsCleanedUp)
     const auto in = file ("in.wav");
     writeSine (in, 2, 48000.0, 0.1);
 
-    // 254 bytes of two-byte characters: its temporary can take only part of the name, cut between characters.
-    const auto out = file ((juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 125) + ".wav").toRawUTF8());
-    ASSERT_EQ (strlen (out.getFileName().toRawUTF8()), 254u);
+    // 253 bytes, mostly of two-byte characters: its temporary can take only part of the name, which the name's
+    // limit would cut inside a character.
+    const auto out = file (("x" + juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 124) + ".wav").toRawUTF8());
+    ASSERT_EQ (std::strlen (out.getFileName().toRawUTF8()), 253u);
     // (JUCE's own replaceWithText writes a temporary of a longer name, which cannot be made here.)
     {
         std::ofstream previous (out.getFullPathName().toStdString());
