@@ -12,19 +12,15 @@ namespace hush::render
 {
     /** Writes a new version of a file beside it and puts it in place only once every byte, the last included, is
         known to be on the disk: each write, the flush to disk and the close are checked, and nothing replaces the
-        target before that. The path is the system's to resolve, relative to the current folder. A symbolic link is
-        followed, and the file it names is the one replaced; the new file keeps what ReplacedFile says of it (owner,
-        group, mode, access control list, user attributes). A pipe or a character device (/dev/null) is written
-        straight through instead, and so is a descriptor the tool was given (/dev/stdout, /dev/fd/N): into its
-        file at its offset, appending where it was opened to append, so that what else was written there stays,
-        whether that file has a name or not; a non-blocking one is waited on. A read-only file, a file that cannot
-        be renamed over (another user's in a sticky folder, a mount point), another process's descriptor and
-        anything else that is not a regular file (a folder, a socket, a block device) is refused, as is a given
-        descriptor open only for reading. Creating one opens the output at once, so a target that cannot be
-        written is found before any work is done, with the reason. An unfinished file is removed, also when a
-        signal ends the process (see InterruptCleanup); what a harder end (a power cut, SIGKILL) leaves is removed
-        by a later writer into the same folder once it is a day old and no live render holds it (see
-        RenderTemporaries). */
+        target before that. What a path names, and what is refused, is OutputTarget's to say: a file is replaced
+        (a link followed to the file it names), and the new file keeps what ReplacedFile says of the old one; a
+        pipe or a character device (/dev/null) is written straight through instead, and so is a descriptor the
+        tool was given (/dev/stdout, /dev/fd/N): into its file at its offset, appending where it was opened to
+        append, so that what else was written there stays, whether that file has a name or not. A non-blocking
+        descriptor is waited on. Creating one opens the output at once, so a target that cannot be written is
+        found before any work is done, with the reason. An unfinished file is removed, also when a signal ends
+        the process (see InterruptCleanup); what a harder end (a power cut, SIGKILL) leaves is removed by a later
+        writer into the same folder once it is a day old and no live render holds it (see RenderTemporaries). */
     class CheckedFileWriter
     {
     public:
@@ -35,10 +31,7 @@ namespace hush::render
             waited on), so that it can be asked before any work. */
         static juce::String refusalFor (const std::string& target);
 
-        /** True when writers for both targets would lose one of the two: they replace one and the same file (the
-            same path once links are followed, or two names of one file), or one replaces the file the other
-            writes into through a descriptor. A pipe or a device is written straight through, never replaced, so
-            two writers may share one; so may two descriptors. */
+        /** True when writers for both targets would lose one of the two (see OutputTarget). */
         static bool wouldReplaceSameFile (const std::string& first, const std::string& second);
         ~CheckedFileWriter();
 
