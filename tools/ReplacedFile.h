@@ -30,9 +30,6 @@ namespace hush::render
             it; a list the new file took from its folder's default goes when this file had none. */
         void passOnTo (int descriptor) const;
 
-        /** The file's status when it was read. */
-        const struct stat& status() const noexcept { return info; }
-
     private:
         mode_t modeWithoutAccessList() const;
 
