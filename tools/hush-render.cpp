@@ -311,6 +311,9 @@ namespace
     // What went to standard output must have got there: a full disk or a closed reader is an error, not a success.
     void finishStandardOutput()
     {
+        if (! OwnDescriptors::wasInherited (STDOUT_FILENO))
+            throw UsageError { "cannot write to standard output: standard output is closed" };
+
         std::cout.flush();
 
         if (std::fflush (stdout) != 0 || std::ferror (stdout) || ! std::cout)

@@ -120,13 +120,20 @@ TEST_F (RenderFixture, HelpAndTheParameterListFailWhenStandardOutputCannotTakeTh
     if (! juce::File ("/dev/full").exists())
         GTEST_SKIP() << "no /dev/full here";
 
-    for (const char* option : { "--help", "--list-params" })
-    {
-        SCOPED_TRACE (option);
-        const auto result = runShell ("\"$0\" \"$1\" > /dev/full", { option });
-        EXPECT_TRUE (isOneErrorLine (result)) << result.exitCode << ": " << result.output;
-        EXPECT_TRUE (result.output.contains ("No space left on device")) << result.output;
-    }
+    const struct { const char* redirection; const char* reason; } cases[] {
+        { "> /dev/full", "No space left on device" },
+        // Closed, it is held open onto /dev/null, where the text would vanish without a word.
+        { ">&-", "standard output is closed" },
+    };
+
+    for (const auto& c : cases)
+        for (const char* option : { "--help", "--list-params" })
+        {
+            SCOPED_TRACE (juce::String (option) + " " + c.redirection);
+            const auto result = runShell (juce::String ("\"$0\" \"$1\" ") + c.redirection, { option });
+            EXPECT_TRUE (isOneErrorLine (result)) << result.exitCode << ": " << result.output;
+            EXPECT_TRUE (result.output.contains (c.reason)) << result.output;
+        }
 }
 
 TEST (RenderToolSupport, ACommandThatPrintsNothingIsStillEndedAtItsLimit)
