@@ -14,7 +14,6 @@ namespace ZelkPresetMenu
         : presetsFolder (defaultPresetsFolder()),
           presetExtension (productPresetExtension()),
           initialPresetPath (initialPath),
-          browser (*this),
           processor (owner),
           fileDialogs (PresetFileDialogs::createNative (*this))
     {
@@ -100,7 +99,9 @@ namespace ZelkPresetMenu
 
         const juce::ScopedLock lock (presetListLock);
         presetFiles.swapWith (files);
-        browser.container.rebuildPresetTree();
+
+        if (browser != nullptr)
+            browser->container.rebuildPresetTree();
     }
 
     juce::Array<juce::File> Presets::getPresetFiles() const
@@ -424,8 +425,11 @@ namespace ZelkPresetMenu
     {
         // An editor that closes while the browser is open takes the browser's parts with it; without this the
         // next editor would find the browser still marked open.
-        if (browser.getParentComponent() != getParentComponent() || getParentComponent() == nullptr)
+        if (browser != nullptr && (browser->getParentComponent() != getParentComponent() || getParentComponent() == nullptr))
             closeBrowserParts();
+
+        if (getParentComponent() != nullptr)
+            showBarParts();
 
         // Only a bar inside an editor has anything to show; without one nothing needs to poll. The poll lays out
         // the editor, so it waits for the host's thread: the editor's attachment to the host comes back here.
@@ -453,8 +457,8 @@ namespace ZelkPresetMenu
             repaint();
 
             // The browser's rows mark the current preset.
-            if (browser.isVisible())
-                browser.repaint();
+            if (browser != nullptr && browser->isVisible())
+                browser->repaint();
         }
     }
 }
