@@ -150,9 +150,14 @@ namespace ZelkPresetMenu
     //==============================================================================
     void Presets::saveCurrentStateAsPreset()
     {
+        openSaveDialog (dialogStartLocation());
+    }
+
+    void Presets::openSaveDialog (const juce::File& start)
+    {
         juce::WeakReference<Presets> weakThis (this);
 
-        fileDialogs->chooseFileToSave (dialogStartLocation(), "*" + presetExtension, [weakThis] (const juce::File& chosen)
+        fileDialogs->chooseFileToSave (start, "*" + presetExtension, [weakThis] (const juce::File& chosen)
         {
             if (weakThis != nullptr)
                 weakThis->writePresetFile (chosen);
@@ -164,7 +169,18 @@ namespace ZelkPresetMenu
         if (chosenFile == juce::File())
             return;
 
-        if (chosenFile.getFileName().endsWithIgnoreCase (presetExtension))
+        const auto fileName = chosenFile.getFileName();
+        const bool hasExtension = fileName.endsWithIgnoreCase (presetExtension);
+
+        // A name of spaces only is no name: the dialog does not close on an empty one, so it opens again where
+        // the user was, instead of saving a preset whose name the bar shows as nothing.
+        if ((hasExtension ? fileName.dropLastCharacters (presetExtension.length()) : fileName).trim().isEmpty())
+        {
+            openSaveDialog (chosenFile.getParentDirectory());
+            return;
+        }
+
+        if (hasExtension)
         {
             writePresetFileNow (chosenFile);
             return;

@@ -43,9 +43,9 @@ namespace ZelkPresetMenu
 
         /** Opens the "Save Preset" dialog; the state is saved when it closes. Message thread. */
         void saveCurrentStateAsPreset();
-        /** Saves the current state as the chosen file (the save dialog's answer; an empty file does nothing). A
-            name without the preset extension gets it, and replacing an existing file of that name is asked
-            first. Message thread. */
+        /** Saves the current state as the chosen file (the save dialog's answer; an empty file does nothing, and a
+            name of spaces only opens the dialog again in its folder). A name without the preset extension gets it,
+            and replacing an existing file of that name is asked first. Message thread. */
         void writePresetFile (const juce::File& chosenFile);
 
         /** Loads a preset file through the processor's state; direct does it now on this thread, otherwise the work
@@ -164,6 +164,7 @@ namespace ZelkPresetMenu
         CloseButton closeButton;
 
     private:
+        void openSaveDialog (const juce::File& start);
         void loadNow (const juce::File& file, bool direct);
         void openLoadDialog();
         void writePresetFileNow (const juce::File& target);
