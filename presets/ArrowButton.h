@@ -24,6 +24,8 @@ namespace ZelkPresetMenu
 
         /** Enables or disables the button; a disabled one forgets that the mouse was over it or pressing it. */
         void setEnabledClearingState (bool enabled);
+        /** Out of sight the button rests without asking where the mouse is, which would open the display. */
+        void enablementChanged() override;
 
         /** The text drawn when the type has no icons. */
         static juce::String fallbackText (int type);

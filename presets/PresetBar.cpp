@@ -19,16 +19,14 @@ namespace ZelkPresetMenu
 
     void Presets::setUpBar()
     {
+        // Hidden until an editor holds the bar: a component that appears asks the desktop where the mouse is, and
+        // that opens the display.
+        for (auto* button : barButtons())
+            addChildComponent (button);
+
         saveButton.setTooltip ("save");
-        addAndMakeVisible (saveButton);
         saveButton.onClick = [this] { saveCurrentStateAsPreset(); };
-
-        addAndMakeVisible (manageButton);
         manageButton.onClick = [this] { revealPresetsFolder(); };
-
-        // Undo and redo are kept up to date but get no room in the bar (see resized).
-        for (auto* button : { &undoButton, &redoButton, &previousButton, &nextButton })
-            addAndMakeVisible (button);
 
         undoButton.onClick = [this]
         {
@@ -51,6 +49,18 @@ namespace ZelkPresetMenu
 
         closeButton.setAlwaysOnTop (true);
         closeButton.onClick = [this] { hidePresetBrowser(); };
+    }
+
+    std::array<juce::Button*, 6> Presets::barButtons()
+    {
+        // Undo and redo are kept up to date but get no room in the bar (see resized).
+        return { { &saveButton, &manageButton, &undoButton, &redoButton, &previousButton, &nextButton } };
+    }
+
+    void Presets::showBarParts()
+    {
+        for (auto* button : barButtons())
+            button->setVisible (true);
     }
 
     //==============================================================================
@@ -88,9 +98,13 @@ namespace ZelkPresetMenu
                 browserOverlay->resized();
             }
 
-            const int top = juce::jmin (browserTop, ph);
-            browser.setBounds (browser.getX(), browser.getY(), 0, 0);
-            browser.setBounds (0, top, pw, juce::jmax (ph - top, 0));
+            if (browser != nullptr)
+            {
+                const int top = juce::jmin (browserTop, ph);
+                browser->setBounds (browser->getX(), browser->getY(), 0, 0);
+                browser->setBounds (0, top, pw, juce::jmax (ph - top, 0));
+            }
+
             closeButton.setBounds (pw - 44, browserTop + 16, 28, 28);
         }
     }
@@ -179,7 +193,18 @@ namespace ZelkPresetMenu
     bool Presets::isPresetBrowserShowing() const
     {
         const auto* parent = getParentComponent();
-        return parent != nullptr && browser.isVisible() && browser.getParentComponent() == parent;
+        return parent != nullptr && browser != nullptr && browser->isVisible() && browser->getParentComponent() == parent;
+    }
+
+    PresetBrowser::Browser& Presets::getBrowser()
+    {
+        if (browser == nullptr)
+        {
+            browser = std::make_unique<PresetBrowser::Browser> (*this);
+            browser->container.rebuildPresetTree();
+        }
+
+        return *browser;
     }
 
     void Presets::showPresetBrowser (bool show)
@@ -195,14 +220,14 @@ namespace ZelkPresetMenu
         if (parent == nullptr)
             return;
 
-        browser.setVisible (true);
+        getBrowser().setVisible (true);
         refreshPresetList();
 
         browserOverlay = std::make_unique<PresetsBgOverlay>();
         browserOverlay->onClick = [this] { hidePresetBrowser(); };
 
         parent->addAndMakeVisible (*browserOverlay);
-        parent->addAndMakeVisible (browser);
+        parent->addAndMakeVisible (*browser);
         parent->addAndMakeVisible (closeButton);
         resized();
     }
@@ -217,11 +242,12 @@ namespace ZelkPresetMenu
 
     void Presets::closeBrowserParts()
     {
-        browser.setVisible (false);
+        if (browser != nullptr)
+            browser->setVisible (false);
 
         // Each part leaves whatever parent holds it, which after an editor change need not be the bar's.
         for (juce::Component* part : { static_cast<juce::Component*> (browserOverlay.get()),
-                                       static_cast<juce::Component*> (&browser),
+                                       static_cast<juce::Component*> (browser.get()),
                                        static_cast<juce::Component*> (&closeButton) })
             if (part != nullptr)
                 if (auto* holder = part->getParentComponent())

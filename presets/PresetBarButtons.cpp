@@ -131,6 +131,20 @@ namespace ZelkPresetMenu
         repaint();
     }
 
+    void ArrowButton::enablementChanged()
+    {
+        // The preset manager keeps undo and redo up to date while no editor shows the bar, and the base class would
+        // ask the desktop, opening the display, whether the mouse is over a button that cannot be under it.
+        if (isShowing())
+        {
+            juce::Button::enablementChanged();
+            return;
+        }
+
+        setState (buttonNormal);
+        repaint();
+    }
+
     void ArrowButton::paintButton (juce::Graphics& g, bool, bool)
     {
         // Our own flags, not the base's: a disabled button never takes them, so it keeps its resting look.

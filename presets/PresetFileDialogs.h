@@ -38,6 +38,10 @@ namespace ZelkPresetMenu
         static juce::Rectangle<int> placeAlert (juce::Rectangle<int> alert, juce::Rectangle<int> editorOnScreen,
                                                 juce::Rectangle<int> screenArea);
 
+        /** text with its lines broken so that none is wider than width in font: between words, and inside a word
+            that is wider than a whole line. The line breaks of text stay. */
+        static juce::String wrapText (const juce::String& text, const juce::Font& font, float width);
+
     protected:
         PresetFileDialogs() = default;
 

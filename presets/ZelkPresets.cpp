@@ -14,7 +14,6 @@ namespace ZelkPresetMenu
         : presetsFolder (defaultPresetsFolder()),
           presetExtension (productPresetExtension()),
           initialPresetPath (initialPath),
-          browser (*this),
           processor (owner),
           fileDialogs (PresetFileDialogs::createNative (*this))
     {
@@ -100,7 +99,9 @@ namespace ZelkPresetMenu
 
         const juce::ScopedLock lock (presetListLock);
         presetFiles.swapWith (files);
-        browser.container.rebuildPresetTree();
+
+        if (browser != nullptr)
+            browser->container.rebuildPresetTree();
     }
 
     juce::Array<juce::File> Presets::getPresetFiles() const
@@ -149,9 +150,14 @@ namespace ZelkPresetMenu
     //==============================================================================
     void Presets::saveCurrentStateAsPreset()
     {
+        openSaveDialog (dialogStartLocation());
+    }
+
+    void Presets::openSaveDialog (const juce::File& start)
+    {
         juce::WeakReference<Presets> weakThis (this);
 
-        fileDialogs->chooseFileToSave (dialogStartLocation(), "*" + presetExtension, [weakThis] (const juce::File& chosen)
+        fileDialogs->chooseFileToSave (start, "*" + presetExtension, [weakThis] (const juce::File& chosen)
         {
             if (weakThis != nullptr)
                 weakThis->writePresetFile (chosen);
@@ -163,7 +169,18 @@ namespace ZelkPresetMenu
         if (chosenFile == juce::File())
             return;
 
-        if (chosenFile.getFileName().endsWithIgnoreCase (presetExtension))
+        const auto fileName = chosenFile.getFileName();
+        const bool hasExtension = fileName.endsWithIgnoreCase (presetExtension);
+
+        // A name of spaces only is no name: the dialog does not close on an empty one, so it opens again where
+        // the user was, instead of saving a preset whose name the bar shows as nothing.
+        if ((hasExtension ? fileName.dropLastCharacters (presetExtension.length()) : fileName).trim().isEmpty())
+        {
+            openSaveDialog (chosenFile.getParentDirectory());
+            return;
+        }
+
+        if (hasExtension)
         {
             writePresetFileNow (chosenFile);
             return;
@@ -424,8 +441,11 @@ namespace ZelkPresetMenu
     {
         // An editor that closes while the browser is open takes the browser's parts with it; without this the
         // next editor would find the browser still marked open.
-        if (browser.getParentComponent() != getParentComponent() || getParentComponent() == nullptr)
+        if (browser != nullptr && (browser->getParentComponent() != getParentComponent() || getParentComponent() == nullptr))
             closeBrowserParts();
+
+        if (getParentComponent() != nullptr)
+            showBarParts();
 
         // Only a bar inside an editor has anything to show; without one nothing needs to poll. The poll lays out
         // the editor, so it waits for the host's thread: the editor's attachment to the host comes back here.
@@ -453,8 +473,8 @@ namespace ZelkPresetMenu
             repaint();
 
             // The browser's rows mark the current preset.
-            if (browser.isVisible())
-                browser.repaint();
+            if (browser != nullptr && browser->isVisible())
+                browser->repaint();
         }
     }
 }

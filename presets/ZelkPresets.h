@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -19,7 +20,8 @@ namespace ZelkPresetMenu
     /** The preset manager and the preset bar component: where presets live, the factory presets, the sorted preset
         list, which preset is current and whether the sound changed since it was loaded, saving and loading preset
         files through the processor's state, and stepping to the previous or next preset. The processor creates
-        it and owns it for its whole life; an editor shows it while it is open. */
+        it and owns it for its whole life; an editor shows it while it is open. Whatever reaches the desktop (and
+        with it the display) is shown or made only once an editor holds the bar. */
     class Presets : public juce::Component,
                     public juce::AudioProcessorValueTreeState::Listener,
                     public juce::ValueTree::Listener,
@@ -41,9 +43,9 @@ namespace ZelkPresetMenu
 
         /** Opens the "Save Preset" dialog; the state is saved when it closes. Message thread. */
         void saveCurrentStateAsPreset();
-        /** Saves the current state as the chosen file (the save dialog's answer; an empty file does nothing). A
-            name without the preset extension gets it, and replacing an existing file of that name is asked
-            first. Message thread. */
+        /** Saves the current state as the chosen file (the save dialog's answer; an empty file does nothing, and a
+            name of spaces only opens the dialog again in its folder). A name without the preset extension gets it,
+            and replacing an existing file of that name is asked first. Message thread. */
         void writePresetFile (const juce::File& chosenFile);
 
         /** Loads a preset file through the processor's state; direct does it now on this thread, otherwise the work
@@ -109,6 +111,9 @@ namespace ZelkPresetMenu
         void hidePresetBrowser();
         /** True while the browser is open in the bar's parent. */
         bool isPresetBrowserShowing() const;
+        /** The browser, made on first use: its scroll view reaches the desktop, and with it the display, which an
+            instance without an editor never opens. Message thread. */
+        PresetBrowser::Browser& getBrowser();
 
         /** Enables the undo and redo buttons as the parameter bridge's undo manager allows. Message thread. */
         void updateUndoRedoButtons();
@@ -140,8 +145,7 @@ namespace ZelkPresetMenu
         /** True until the processor's state restore first receives a saved session or a preset of this program. */
         std::atomic<bool> initialPresetPending { true };
 
-        // The bar's parts; they need the store members above.
-        PresetBrowser::Browser browser;
+        // The bar's parts; they need the store members above. They show only once an editor holds the bar.
         std::unique_ptr<PresetsBgOverlay> browserOverlay;
         SavePresetButton saveButton;
         ManagePresetsButton manageButton;
@@ -160,6 +164,7 @@ namespace ZelkPresetMenu
         CloseButton closeButton;
 
     private:
+        void openSaveDialog (const juce::File& start);
         void loadNow (const juce::File& file, bool direct);
         void openLoadDialog();
         void writePresetFileNow (const juce::File& target);
@@ -167,6 +172,9 @@ namespace ZelkPresetMenu
         void requestRepaint (bool relayoutParent) noexcept;
         void timerCallback() override;
         void setUpBar();
+        // Shows the buttons, once an editor holds the bar.
+        void showBarParts();
+        std::array<juce::Button*, 6> barButtons();
         void requestUndoRedoUpdate();
         void applyPendingUndoRedoUpdate();
         void closeBrowserParts();
@@ -186,6 +194,7 @@ namespace ZelkPresetMenu
 
         std::unique_ptr<PresetFileDialogs> fileDialogs;
         std::unique_ptr<ZelkAudio::SystemOpener> systemOpener;
+        std::unique_ptr<PresetBrowser::Browser> browser;
 
         // Set from any thread; the message-thread timer turns them into a repaint and a layout of the parent.
         std::atomic<bool> repaintPending { false };

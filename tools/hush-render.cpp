@@ -504,11 +504,6 @@ int main (int argc, char* argv[])
     // Before anything opens a descriptor of its own: only those the tool was given may be written through.
     OwnDescriptors::rememberInherited();
 
-    // The plug-in builds components even with no editor, and JUCE's first one connects to the X display DISPLAY
-    // names (":0" when it is unset). A render shows nothing, and a display server that closed mid-run would end
-    // the process through Xlib, whatever the render's outcome: a name Xlib cannot parse keeps it from connecting.
-    ::setenv ("DISPLAY", "none", 1);
-
     // A file-size limit is one more way for a write to fail, and is reported as such.
     std::signal (SIGXFSZ, SIG_IGN);
     InterruptCleanup::install();

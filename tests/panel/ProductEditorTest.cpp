@@ -1,5 +1,6 @@
 // The product editor: what createEditor makes, its base size, the preset bar's place in the top band, the bar
-// surviving the editor, the window-size page opened from the maker logo and a fresh picture after any resize.
+// surviving the editor, the window-size page opened from the maker logo, a fresh picture after any resize and the
+// bar's alerts over the editor.
 
 #include "tests/panel/ProductEditorFixture.h"
 
@@ -12,6 +13,24 @@
 #include <memory>
 
 using namespace hush::test;
+
+namespace
+{
+    // The alerts' look, noting how wide the text it draws is laid out and the alert it draws it in.
+    struct AlertTextProbe : juce::LookAndFeel_V4
+    {
+        void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                           juce::TextLayout& textLayout) override
+        {
+            textWidth = textLayout.getWidth();
+            alertWidth = alert.getWidth();
+            juce::LookAndFeel_V4::drawAlertBox (g, alert, textArea, textLayout);
+        }
+
+        float textWidth = 0.0f;
+        int alertWidth = 0;
+    };
+}
 
 TEST_F (ProductEditorFixture, CreateEditorMakesTheProductEditorWithThePanelAndTheBarOnTop)
 {
@@ -228,4 +247,33 @@ TEST_F (ProductEditorFixture, AnAlertStandsWholeOverTheEditorBelowItsTitleBarAnd
     }
 
     editor.reset();
+}
+
+TEST_F (ProductEditorFixture, TheFailedSavesAlertShowsALongNameWhole)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+
+    // The alerts draw themselves with the default look.
+    AlertTextProbe look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    auto editor = openOnTheDesktop();
+
+    // Longer than a file name may be, and without a space to break the line at.
+    const auto name = juce::String::repeatedString ("a", 300);
+    processor.presets->writePresetFile (processor.presets->presetsFolder.getChildFile (name));
+
+    juce::Component::SafePointer<juce::AlertWindow> alert (
+        dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()));
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Preset Not Saved");
+
+    // The text starts after the warning sign's 80 pixels and ends inside the alert.
+    alert->createComponentSnapshot (alert->getLocalBounds());
+    EXPECT_LE (80.0f + look.textWidth, (float) look.alertWidth) << "the text is " << look.textWidth << " wide";
+
+    alert->exitModalState (0);
+    dispatchFor (100);
+    editor.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

@@ -223,13 +223,13 @@ TEST_F (PresetBar, OpensTheBrowserUnderTheEditorsBandAndClosesIt)
     clickName();
     ASSERT_TRUE (bar().isPresetBrowserShowing());
     ASSERT_NE (bar().browserOverlay, nullptr);
-    EXPECT_EQ (bar().browser.getBounds(), juce::Rectangle<int> (0, 29, 786, 291));
+    EXPECT_EQ (bar().getBrowser().getBounds(), juce::Rectangle<int> (0, 29, 786, 291));
     EXPECT_EQ (bar().closeButton.getBounds(), juce::Rectangle<int> (742, 45, 28, 28));
     EXPECT_EQ (bar().browserOverlay->getBounds(), editor.getLocalBounds());
     EXPECT_EQ (bar().browserOverlay->browserTop, 29);
     // The bar and the close button lie above the backdrop and the browser.
     EXPECT_EQ (editor.getChildren().getLast(), &bar().closeButton);
-    EXPECT_GT (editor.getIndexOfChildComponent (&bar()), editor.getIndexOfChildComponent (&bar().browser));
+    EXPECT_GT (editor.getIndexOfChildComponent (&bar()), editor.getIndexOfChildComponent (&bar().getBrowser()));
 
     // A press in the name released outside it changes nothing and keeps the pressed look.
     const auto inside = bar().nameArea.getCentre().toFloat();
@@ -253,7 +253,7 @@ TEST_F (PresetBar, OpensTheBrowserUnderTheEditorsBandAndClosesIt)
     // A browser top below the editor leaves the browser no height; the close button keeps its place.
     bar().browserTop = 400;
     clickName();
-    EXPECT_EQ (bar().browser.getHeight(), 0);
+    EXPECT_EQ (bar().getBrowser().getHeight(), 0);
     EXPECT_EQ (bar().closeButton.getY(), 416);
     clickName();
     EXPECT_FALSE (bar().isPresetBrowserShowing());
@@ -269,13 +269,13 @@ TEST_F (PresetBar, ABrowserLeftOpenByAClosedEditorIsClosedForTheNextOne)
     ASSERT_TRUE (bar().isPresetBrowserShowing());
     editor.reset();
 
-    EXPECT_FALSE (bar().browser.isVisible());
+    EXPECT_FALSE (bar().getBrowser().isVisible());
     EXPECT_EQ (bar().browserOverlay, nullptr);
 
     editor = std::make_unique<ZelkAudioProcessorEditor> (*processor, nullptr);
     clickName();
     EXPECT_TRUE (bar().isPresetBrowserShowing());
-    EXPECT_EQ (bar().browser.getParentComponent(), editor.get());
+    EXPECT_EQ (bar().getBrowser().getParentComponent(), editor.get());
 }
 
 TEST_F (PresetBar, AParameterChangeOnAnotherThreadRepaintsTheBarOnTheMessageThread)

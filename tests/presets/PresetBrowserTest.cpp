@@ -15,15 +15,15 @@ namespace
     protected:
         PresetBrowserRows() : PresetFixture (true) {}
 
-        ZelkPresetMenu::PresetBrowser::ElementContainer& container() { return presets().browser.container; }
+        ZelkPresetMenu::PresetBrowser::ElementContainer& container() { return presets().getBrowser().container; }
         juce::OwnedArray<Element>& topRows() { return container().root.children; }
 
         // Rebuilds the rows, as opening the browser does, and lays them out in a browser of 300 x 400.
         void rebuild()
         {
             presets().refreshPresetList();
-            presets().browser.setBounds (0, 0, 300, 400);
-            presets().browser.resized();
+            presets().getBrowser().setBounds (0, 0, 300, 400);
+            presets().getBrowser().resized();
         }
 
         static juce::StringArray namesOf (const juce::OwnedArray<Element>& rows)
@@ -148,7 +148,7 @@ TEST_F (PresetBrowserRows, LaysRowsOutTwentyPixelsHighWithRoomBelowTheLast)
     EXPECT_EQ (container().getHeight(), 20 * (47 + 2));
     EXPECT_EQ (subFolder->children[0]->getBounds(), juce::Rectangle<int> (0, 40, 300, 20));
     EXPECT_EQ (factory->children[1]->getBounds(), juce::Rectangle<int> (0, 160, 300, 20));
-    EXPECT_TRUE (presets().browser.viewport.isVerticalScrollBarShown());
+    EXPECT_TRUE (presets().getBrowser().viewport.isVerticalScrollBarShown());
 }
 
 TEST_F (PresetBrowserRows, EveryKindOfRowDrawsItsIcon)
@@ -296,7 +296,7 @@ TEST_F (PresetBrowserRows, AClickBesideTheNamesClosesTheBrowserAndKeepsTheEdits)
     presets().showPresetBrowser (true);
     topRows()[0]->expanded = true;
     presets().resized();
-    auto& scrollBar = presets().browser.viewport.getVerticalScrollBar();
+    auto& scrollBar = presets().getBrowser().viewport.getVerticalScrollBar();
     ASSERT_TRUE (scrollBar.isVisible());
     const auto onScrollBar = editor.getLocalArea (&scrollBar, scrollBar.getLocalBounds()).getCentre();
     EXPECT_EQ (editor.getComponentAt (onScrollBar), &scrollBar);

@@ -212,6 +212,67 @@ TEST_F (PresetFiles, AFailedSaveIsReportedAndLosesNothing)
     }
 }
 
+TEST_F (PresetFiles, ANameOfSpacesOnlySavesNothingAndOpensTheDialogAgainWhereTheUserWas)
+{
+    const auto folder = presetsFolder().getChildFile ("Mine");
+    folder.createDirectory();
+    const auto current = loadThenChange ({ { "noise", 66 } });
+
+    for (const auto* name : { "   ", " ", "   .hushswaymachinepreset", "\t \t" })
+    {
+        SCOPED_TRACE ("\"" + juce::String (name) + "\"");
+        presets().saveCurrentStateAsPreset();
+        const auto opened = dialogs->saveDialogs;
+        dialogs->answerSave (folder.getChildFile (name));
+        runPostedWork();
+
+        EXPECT_EQ (dialogs->saveDialogs, opened + 1) << "the dialog opens again";
+        EXPECT_EQ (dialogs->saveStart, folder);
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "nothing is written";
+        EXPECT_TRUE (dialogs->failures.isEmpty());
+        EXPECT_EQ (presets().getCurrentPresetFile(), current);
+        EXPECT_TRUE (presets().currentPresetModified);
+    }
+
+    // A name with spaces around it is a name.
+    dialogs->answerSave (folder.getChildFile (" Pad "));
+    EXPECT_TRUE (folder.getChildFile (" Pad .hushswaymachinepreset").existsAsFile());
+}
+
+TEST_F (PresetFiles, AnAlertsTextIsBrokenOnlyWhereALineWouldBeTooWide)
+{
+    const juce::Font font (15.0f);
+    const auto longName = juce::String::repeatedString ("a", 300);
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        float width;
+        bool broken;
+    };
+
+    const Case cases[] = {
+        { "lines that fit", "\"Pad.hushswaymachinepreset\" could not be saved.\n\nThe sound is unchanged.", 600.0f, false },
+        { "a name longer than a line", "\"" + longName + ".hushswaymachinepreset\" could not be saved. File name too long", 500.0f, true },
+        { "a sentence longer than a line", "The sound and any existing file are unchanged, whatever the dialog said.", 150.0f, true },
+        { "spaces in a name", "\"Two  spaces   and more\" could not be saved.", 80.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto wrapped = ZelkPresetMenu::PresetFileDialogs::wrapText (c.text, font, c.width);
+
+        // Every character stays; only line breaks come in, and only where needed.
+        EXPECT_EQ (wrapped.removeCharacters ("\n"), c.text.removeCharacters ("\n"));
+        EXPECT_EQ (wrapped != c.text, c.broken) << wrapped;
+
+        for (const auto& line : juce::StringArray::fromLines (wrapped))
+            EXPECT_LE (font.getStringWidthFloat (line.trimEnd()), c.width) << line;
+    }
+}
+
 TEST_F (PresetFiles, LegacyAndSavedFormsLoadAndBecomeCurrent)
 {
     const auto other = writeFile (preset ("Other"), legacyPresetText ({ { "saturate", 99 } }));

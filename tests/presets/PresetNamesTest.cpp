@@ -158,10 +158,10 @@ TEST_F (PresetNamesWithFactoryPresets, TheBrowserShowsWhatIsLeftAndOpensTheOnlyF
     }
 
     makeProcessor();
-    presets().browser.setBounds (0, 0, 300, 400);
-    presets().browser.container.rebuildPresetTree();
+    presets().getBrowser().setBounds (0, 0, 300, 400);
+    presets().getBrowser().container.rebuildPresetTree();
 
-    const auto& rows = presets().browser.container.root.children;
+    const auto& rows = presets().getBrowser().container.root.children;
     ASSERT_EQ (rows.size(), 1);
     EXPECT_EQ (rows[0]->file, folder.getChildFile ("Factory Presets"));
     EXPECT_TRUE (rows[0]->expanded);
@@ -173,9 +173,9 @@ TEST_F (PresetNames, AFolderNamedLikeAHomeIsAFolderOfThePresets)
     makeFolder ("~");
     writePreset ("~/Inside" + extension);
     makeProcessor();
-    presets().browser.container.rebuildPresetTree();
+    presets().getBrowser().container.rebuildPresetTree();
 
-    const auto& rows = presets().browser.container.root.children;
+    const auto& rows = presets().getBrowser().container.root.children;
     ASSERT_EQ (rows.size(), 1);
     // juce::File::getChildFile ("~") would be the home folder itself.
     EXPECT_EQ (rows[0]->file, juce::File (folder.getFullPathName() + "/~")) << rows[0]->file.getFullPathName();

@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Saves presets that fail in the Standalone under openbox on a 1366 x 768 display of its own, as a user would with
+# the mouse and the keyboard, and checks what stays on the screen: the picture behind the closed Save dialog while
+# "Preset Not Saved" is shown, and a name of spaces only. Cleans up only what it started. See README.md.
+#
+#   tools/host-trials/standalone-save-alert.sh [STANDALONE]    the built one by default; TRIES=N failing saves (8)
+#
+# Exit status: 0 all passed, 1 a check failed, 77 a program it needs is missing (nothing was tried).
+set -u
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+APP="${1:-$root/build/HushSwayMachine_artefacts/Release/Standalone/Hush - Sway Machine}"
+TRIES="${TRIES:-8}"
+
+failures=0 passes=0
+pass() { echo "PASS $*"; passes=$((passes + 1)); }
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+for tool in Xvfb openbox xdotool xwininfo xprop python3; do
+    command -v "$tool" >/dev/null || { echo "SKIP $tool is not installed (scripts/install-deps installs it)"; exit 77; }
+done
+[ -x "$APP" ] || { echo "FAIL no Standalone at $APP (build HushSwayMachine_Standalone)"; exit 1; }
+
+T="$(mktemp -d /tmp/hush-save-alert.XXXXXX)"
+XVFB_PID="" WM_PID="" APP_PID=""
+stop() {   # stop PID: ask, then insist after about 5 s
+    local pid="$1"
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 1 25); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+cleanup() {
+    stop "$APP_PID"; stop "$WM_PID"; stop "$XVFB_PID"
+    if [ "$failures" -gt 0 ] || [ -n "${KEEP:-}" ]; then echo "work files kept in $T"; else rm -rf "$T"; fi
+}
+trap cleanup EXIT
+
+export HOME="$T/home" XDG_CONFIG_HOME="$T/home/.config" XDG_CACHE_HOME="$T/home/.cache" GSETTINGS_BACKEND=memory
+settings="$HOME/.config/Zelk Audio/Hush - Sway Machine"
+mkdir -p "$settings"
+# The editor at 1228 x 500, where the dialog stands wholly over it.
+printf '60 100 1228 500' > "$settings/WindowSettings"
+
+# A display of our own, away from the low numbers that programs without DISPLAY try (FIRST_DISPLAY=N starts the
+# search elsewhere).
+for n in $(seq "${FIRST_DISPLAY:-57}" 99); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1366x768x24 -nolisten tcp > "$T/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; kill -0 "$XVFB_PID" 2>/dev/null || break; sleep 0.2; done
+    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$XVFB_PID" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+    stop "$XVFB_PID"; XVFB_PID=""
+done
+[ -n "$XVFB_PID" ] || { fail "no display could be started"; exit 1; }
+for _ in $(seq 1 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.2; done
+
+openbox --sm-disable > "$T/openbox.log" 2>&1 &
+WM_PID=$!
+for _ in $(seq 1 50); do   # the window manager announces itself on the root window
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.2
+done
+
+# The screen's pixels: "grab FILE" keeps them; "differ FILE X Y W H [AX AY AW AH]" counts the pixels of the box
+# (less the second box) that differ visibly from the kept ones, and prints "DIFFERING ALL".
+screen() {
+    python3 - "$@" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDisplayWidth.argtypes = x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XGetImage.restype = ctypes.c_void_p
+x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                        ctypes.c_ulong, ctypes.c_int]
+display = x.XOpenDisplay(None)
+root = x.XDefaultRootWindow(display)
+width, height = x.XDisplayWidth(display, 0), x.XDisplayHeight(display, 0)
+# An XImage begins with four ints and the data pointer; bytes_per_line is the int at index 11. 32 bits a pixel.
+image = x.XGetImage(display, root, 0, 0, width, height, 0xffffffff, 2)
+fields = ctypes.cast(image, ctypes.POINTER(ctypes.c_int))
+data = ctypes.cast(image, ctypes.POINTER(ctypes.c_void_p))[2]
+stride = fields[11]
+pixels = ctypes.string_at(data, stride * height)
+if sys.argv[1] == "grab":
+    open(sys.argv[2], "wb").write(pixels)
+    sys.exit(0)
+kept = open(sys.argv[2], "rb").read()
+bx, by, bw, bh = (int(v) for v in sys.argv[3:7])
+ax, ay, aw, ah = (int(v) for v in sys.argv[7:11]) if len(sys.argv) > 10 else (0, 0, 0, 0)
+differing = counted = 0
+for py in range(max(by, 0), min(by + bh, height)):
+    for px in range(max(bx, 0), min(bx + bw, width)):
+        if ax <= px < ax + aw and ay <= py < ay + ah:
+            continue
+        counted += 1
+        i = py * stride + px * 4
+        if any(abs(pixels[i + c] - kept[i + c]) > 40 for c in range(3)):
+            differing += 1
+print(differing, counted)
+PY
+}
+
+# "X Y W H" of the first window with that name, once it shows (at most about 10 s), or nothing.
+window_named() {
+    local id geometry
+    for _ in $(seq 1 50); do
+        id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
+        if [ -n "$id" ]; then
+            geometry="$(xwininfo -id "$id" 2>/dev/null | awk '/Absolute upper-left X:/ { x = $NF }
+                /Absolute upper-left Y:/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+                END { if (w != "") print x, y, w, h }')"
+            [ -n "$geometry" ] && { echo "$geometry"; return; }
+        fi
+        sleep 0.2
+    done
+}
+
+gone() {   # true once no visible window has that name (at most about 5 s)
+    for _ in $(seq 1 25); do
+        [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+"$APP" > "$T/standalone.log" 2>&1 &
+APP_PID=$!
+read -r wx wy _ _ <<< "$(window_named "Hush - Sway Machine")"
+[ -n "${wx:-}" ] || { fail "the Standalone's window did not show"; exit 1; }
+sleep 2   # the editor settles at its remembered size
+# The preset bar's save button, at its place in the 1228 x 500 editor below the window's two bars.
+save_x=$((wx + 795)) save_y=$((wy + 80))
+
+# Saves that fail: a name longer than a file name may be.
+long_name="$(printf 'a%.0s' $(seq 1 300))"
+stale=0
+for try in $(seq 1 "$TRIES"); do
+    screen grab "$T/before.rgb"
+    xdotool mousemove "$save_x" "$save_y" click 1
+    read -r dx dy dw dh <<< "$(window_named "Save Preset")"
+    [ -n "${dx:-}" ] || { fail "try $try: the Save dialog did not open"; break; }
+    xdotool mousemove $((dx + dw / 2 + 10)) $((dy + dh - 64)) click 1
+    xdotool type --delay 1 "$long_name"
+    xdotool key Return
+    read -r ax ay aw ah <<< "$(window_named "Preset Not Saved")"
+    [ -n "${ax:-}" ] || { fail "try $try: no \"Preset Not Saved\" alert"; break; }
+    sleep 2
+    read -r differing counted <<< "$(screen differ "$T/before.rgb" "$dx" "$dy" "$dw" "$dh" "$ax" "$ay" "$aw" "$ah")"
+    echo "INFO try $try: $differing of $counted pixels the dialog covered (and the alert does not) differ from before"
+    if [ "$differing" -gt $((counted / 50)) ]; then
+        stale=$((stale + 1))
+        cp "$T/before.rgb" "$T/before-$try.rgb"
+    fi
+    echo "INFO try $try: the alert is $aw x $ah at +$ax+$ay"
+    xdotool key Return
+    gone "Preset Not Saved" || { fail "try $try: the alert did not close"; break; }
+done
+[ "$stale" -eq 0 ] && pass "behind the alert the editor showed again in all $TRIES tries" ||
+    fail "the closed dialog's picture stayed behind the alert in $stale of $TRIES tries"
+
+# A name of spaces only: nothing is saved, and the dialog asks again.
+xdotool mousemove "$save_x" "$save_y" click 1
+read -r dx dy dw dh <<< "$(window_named "Save Preset")"
+if [ -n "${dx:-}" ]; then
+    xdotool mousemove $((dx + dw / 2 + 10)) $((dy + dh - 64)) click 1
+    xdotool type --delay 5 "   "
+    xdotool key Return
+    sleep 1.5
+    [ -n "$(window_named "Save Preset")" ] && pass "a name of spaces only leaves the Save dialog open" ||
+        fail "a name of spaces only closed the Save dialog"
+    written="$(find "$settings/Presets" -maxdepth 1 -type f | wc -l)"
+    [ "$written" -eq 0 ] && pass "a name of spaces only saves nothing" || fail "a name of spaces only saved a file"
+    xdotool key Escape
+else
+    fail "the Save dialog did not open for the name of spaces"
+fi
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
