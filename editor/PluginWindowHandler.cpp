@@ -1,5 +1,6 @@
 #include "editor/PluginWindowHandler.h"
 
+#include "editor/HostWindowFit.h"
 #include "editor/WindowSettingsFile.h"
 
 #include <algorithm>
@@ -63,6 +64,10 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
         screenFit.fitToScreen = [this] (juce::Point<int> size, bool movingLeft, bool movingTop)
         {
             return sizeWithinScreen (size, movingLeft, movingTop);
+        };
+        screenFit.fitToWindow = [this] (juce::Rectangle<int> area, juce::Rectangle<int> previous)
+        {
+            return sizeInWindow (area, previous);
         };
         editor->setConstrainer (&screenFit);
     }
@@ -232,6 +237,84 @@ std::optional<juce::Point<int>> PluginWindowHandler::sizeWithinScreen (juce::Poi
 
     // A window that already reaches past the screen may keep its size or shrink, but not grow.
     return sizeThatFits (size.x, size.y, { juce::jmax (room.x, editor->getWidth()), juce::jmax (room.y, editor->getHeight()) });
+}
+
+std::optional<juce::Point<int>> PluginWindowHandler::sizeInWindow (juce::Rectangle<int> area, juce::Rectangle<int> previous)
+{
+    // Only a window of our own follows here, and only when the request is about the editor itself (the Standalone's
+    // window also asks this constrainer about its own bounds, less what surrounds the editor).
+    if (editor == nullptr || ! editor->isShowing() || previous != editor->getBounds()
+        || ! WindowPlacement::isWindowOfOurOwn (editor->getTopLevelComponent(), *editor))
+        return std::nullopt;
+
+    auto* window = editor->getTopLevelComponent();
+    juce::Point<int> room (area.getWidth(), area.getHeight());
+
+    // No larger than the screen leaves it, wherever the window manager has put the window: the window goes inside.
+    if (const auto screenRoom = roomForEditor(); screenRoom.x > 0 && screenRoom.y > 0)
+        room = { juce::jmin (room.x, screenRoom.x), juce::jmin (room.y, screenRoom.y) };
+
+    const auto size = HostWindowFit::largestInside (
+        room, { screenFit.getMinimumWidth(), screenFit.getMinimumHeight() },
+        { screenFit.getMaximumWidth(), screenFit.getMaximumHeight() }, keepAspect ? screenFit.getFixedAspectRatio() : 0.0);
+
+    // The band beside or below the editor shows the window's background: dark, as round the panel.
+    if (auto* resizableWindow = dynamic_cast<juce::ResizableWindow*> (window))
+        if (resizableWindow->getBackgroundColour() != juce::Colours::black)
+            resizableWindow->setBackgroundColour (juce::Colours::black);
+
+    // The Standalone's window resizes itself to the editor's shape whenever the editor changes size, and asks the
+    // window manager for that: the size the window was given is asked for again once that has happened.
+
+    givenWindow = window->getBounds();
+    windowForEditor = { givenWindow.getWidth() - area.getWidth() + size.x, givenWindow.getHeight() - area.getHeight() + size.y };
+
+    if (! followPending)
+    {
+        followPending = true;
+        juce::WeakReference<PluginWindowHandler> weakThis (this);
+
+        juce::MessageManager::callAsync ([weakThis]
+        {
+            if (auto* handler = weakThis.get())
+                handler->followGivenWindowSize();
+        });
+    }
+
+    return size;
+}
+
+void PluginWindowHandler::followGivenWindowSize()
+{
+    followPending = false;
+    auto* window = editor != nullptr ? editor->getTopLevelComponent() : nullptr;
+
+    if (window == nullptr || ! WindowPlacement::isWindowOfOurOwn (window, *editor))
+        return;
+
+    // The size the window was given, but no larger than the usable area leaves for the window and its frame (the
+    // window manager may have given more), and large enough for the editor.
+    juce::Point<int> size (givenWindow.getWidth(), givenWindow.getHeight());
+    const auto usable = usableScreenArea (editor);
+
+    if (! usable.isEmpty())
+    {
+        const auto frame = placement.frameAround (*window);
+        size = { juce::jmin (size.x, usable.getWidth() - frame.getLeftAndRight()),
+                 juce::jmin (size.y, usable.getHeight() - frame.getTopAndBottom()) };
+    }
+
+    size = { juce::jmax (size.x, windowForEditor.x), juce::jmax (size.y, windowForEditor.y) };
+
+    if (window->getWidth() != size.x || window->getHeight() != size.y)
+    {
+        holdWindowPosition();
+        window->setSize (size.x, size.y);
+    }
+
+    placement.keepOnScreen (*editor);
+    // Where the window grows past the editor's shape, the toolkit's own paint would wait for the display server.
+    paintWindowOnceResized();
 }
 
 juce::Rectangle<int> PluginWindowHandler::boundsToRemember() const

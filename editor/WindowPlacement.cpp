@@ -25,7 +25,10 @@ void WindowPlacement::holdPosition (juce::Component& editor)
 void WindowPlacement::keepOnScreen (juce::Component& editor, std::function<void()> frameFound)
 {
     stopTimer();
-    frameFoundCallback = std::move (frameFound);
+
+    // A later check (after the window manager has resized the window) keeps the one the opening still waits for.
+    if (frameFound)
+        frameFoundCallback = std::move (frameFound);
 
     const auto outcome = place (editor, true);
 
@@ -141,25 +144,39 @@ juce::BorderSize<int> WindowPlacement::decorationsAround (juce::Component& edito
         return {};
 
     auto around = marginsBetween (window->getScreenBounds(), editor.getScreenBounds());
-    auto* peer = window->isOnDesktop() ? window->getPeer() : nullptr;
+
+    // What a wrapper's component holds beside or below the editor (the band a window of another shape leaves) is
+    // room the editor could take, not a decoration.
+    if (auto* resizable = dynamic_cast<juce::ResizableWindow*> (window))
+        if (auto* content = resizable->getContentComponent(); content != nullptr && content->isParentOf (&editor))
+        {
+            const auto band = marginsBetween (content->getScreenBounds(), editor.getScreenBounds());
+            around = { around.getTop(), around.getLeft(), around.getBottom() - juce::jmax (0, band.getBottom()),
+                       around.getRight() - juce::jmax (0, band.getRight()) };
+        }
+
+    return around.addedTo (frameAround (*window));
+}
+
+juce::BorderSize<int> WindowPlacement::frameAround (juce::Component& window)
+{
+    auto* peer = window.isOnDesktop() ? window.getPeer() : nullptr;
 
     if (peer == nullptr)
-        return around;
+        return {};
 
     const auto& displays = juce::Desktop::getInstance().getDisplays();
-    std::optional<juce::BorderSize<int>> frame;
 
     if (frames != nullptr)
         if (const auto placement = frames->find (peer->getNativeHandle()))
-            frame = marginsBetween (displays.physicalToLogical (placement->frameArea()),
-                                    displays.physicalToLogical (placement->window));
+            return marginsBetween (displays.physicalToLogical (placement->frameArea()),
+                                   displays.physicalToLogical (placement->window));
 
     // A window manager that publishes its frame's extents tells the toolkit before it tells us.
-    if (! frame.has_value())
-        if (const auto known = peer->getFrameSizeIfPresent())
-            frame = *known;
+    if (const auto known = peer->getFrameSizeIfPresent())
+        return *known;
 
-    return frame.has_value() ? around.addedTo (*frame) : around;
+    return {};
 }
 
 bool WindowPlacement::isWindowOfOurOwn (juce::Component* window, juce::Component& editor)

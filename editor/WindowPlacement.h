@@ -28,7 +28,7 @@ public:
         window the window manager has not taken over yet is checked again once it has (for up to two seconds),
         since only then is its frame known, and for half a second more. frameFound, when given, runs as soon as
         the frame is known and before the window is placed, so that a size that depends on the frame can be
-        settled first. */
+        settled first; a call without one keeps the one still waiting. */
     void keepOnScreen (juce::Component& editor, std::function<void()> frameFound = {});
 
     /** Call when the editor has changed size: the window that holds it is painted whole once the window system
@@ -39,8 +39,12 @@ public:
 
     /** What surrounds the editor up to the outer edge of its window's frame, in the editor's screen units: the
         toolkit window's title bar and borders around its content, and the window manager's frame when it is
-        known. Nothing for an editor that is its own top level (a host's window holds it). */
+        known; what a wrapper's window holds beside or below the editor is not counted. Nothing for an editor that is
+        its own top level (a host's window holds it). */
     juce::BorderSize<int> decorationsAround (juce::Component& editor);
+    /** The window manager's frame round a window standing on the desktop, in its screen units, as far as it is
+        known; nothing for a window no window manager holds. */
+    juce::BorderSize<int> frameAround (juce::Component& window);
 
     /** The position, in physical pixels, to give the toolkit's window so that its frame stays where it stands, or
         moves the least that brings the frame and the window into usableArea (ignored when empty). toolkitFrame is
