@@ -300,6 +300,33 @@ TEST (HostWindowFit, TheLargestSizeOfTheSameAspectInsideTheRoom)
     }
 }
 
+TEST (HostWindowFit, ASizeAFewPixelsOffThePanelsShapeStaysInsideTheRoom)
+{
+    struct Case
+    {
+        juce::Rectangle<int> bounds;
+        juce::Point<int> room, expected;
+    };
+
+    // The panel's aspect, 786 / 320; sizes the constrainer left a pixel or two off it, in rooms where the scale that
+    // fits them in leaves the other side's rounded length a pixel past the room.
+    const Case cases[] = {
+        { { 788, 320 }, { 576, 234 }, { 576, 234 } },
+        { { 786, 318 }, { 576, 234 }, { 576, 234 } },
+        { { 784, 320 }, { 574, 234 }, { 574, 234 } },
+        { { 790, 321 }, { 1000, 234 }, { 575, 234 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = ZelkAudio::HostWindowFit::fitted (c.bounds, c.room, { 314, 128 }, 786.0 / 320.0);
+        EXPECT_LE (result.getWidth(), c.room.x) << c.bounds.toString() << " in " << c.room.toString();
+        EXPECT_LE (result.getHeight(), c.room.y) << c.bounds.toString() << " in " << c.room.toString();
+        EXPECT_EQ (juce::Point<int> (result.getWidth(), result.getHeight()), c.expected)
+            << c.bounds.toString() << " in " << c.room.toString();
+    }
+}
+
 TEST (HostWindowFit, TheLargestSizeOfTheShapeInsideARoomWithinTheLimits)
 {
     struct Case

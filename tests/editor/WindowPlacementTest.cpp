@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 
 using namespace hush::test;
@@ -190,49 +191,109 @@ TEST_F (WindowPlacementFixture, KeepingOnScreenWaitsForTheWindowManagersFrame)
     EXPECT_EQ (window.getScreenPosition(), juce::Point<int> (usable.getRight() - 402, usable.getY()));
 }
 
-TEST_F (WindowPlacementFixture, AResizedWindowIsPaintedWholeOnceTheWindowSystemShowsItsSize)
+namespace
 {
+    // A window of its own on the desktop that counts the paints covering all of it, with the content a resize is
+    // watched through.
     struct PaintCountingWindow : juce::Component
     {
+        PaintCountingWindow()
+        {
+            addAndMakeVisible (content);
+            content.setBounds (0, 0, 400, 300);
+            setBounds (200, 150, 400, 300);
+            addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            setVisible (true);
+
+            // A window just shown is painted whole by the toolkit and, once more, when the display server exposes
+            // it, which under load can come late: the count starts once no paint has come for a while.
+            for (int paints = -1, rounds = 0; paints != wholePaints && rounds < 20; ++rounds)
+            {
+                paints = wholePaints;
+                dispatchFor (300);
+            }
+
+            wholePaints = 0;
+        }
+
         void paint (juce::Graphics& g) override { wholePaints += g.getClipBounds() == getLocalBounds() ? 1 : 0; }
+
+        /** Milliseconds until the next whole paint, or nothing within limitMs. */
+        std::optional<juce::int64> msUntilWholePaint (int limitMs)
+        {
+            const auto start = juce::Time::currentTimeMillis();
+
+            if (! dispatchUntil ([this] { return wholePaints > 0; }, limitMs))
+                return std::nullopt;
+
+            return juce::Time::currentTimeMillis() - start;
+        }
+
+        juce::Component content;
         int wholePaints = 0;
     };
 
-    PaintCountingWindow counted;
-    juce::Component content;
-    counted.addAndMakeVisible (content);
-    content.setBounds (0, 0, 400, 300);
-    counted.setBounds (200, 150, 400, 300);
-    counted.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    counted.setVisible (true);
-
-    // A window just shown is painted whole by the toolkit and, once more, when the display server exposes it, which
-    // under load can come late: the test starts once no paint has come for a while.
-    for (int paints = -1, rounds = 0; paints != counted.wholePaints && rounds < 20; ++rounds)
+    // The toolkit's scale of the main display, set for as long as the object lives.
+    struct ScopedDisplayScale
     {
-        paints = counted.wholePaints;
-        dispatchFor (300);
-    }
+        explicit ScopedDisplayScale (double scale)
+        {
+            auto& display = displays().displays.getReference (0);
+            previous = display.scale;
+            display.scale = scale;
+        }
 
-    // A window manager that applies the toolkit's last resize only when told to, and no window manager at all.
+        ~ScopedDisplayScale() { displays().displays.getReference (0).scale = previous; }
+
+        static juce::Displays& displays() { return const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()); }
+
+        double previous = 1.0;
+    };
+}
+
+TEST_F (WindowPlacementFixture, AResizedWindowIsPaintedWholeOnceTheWindowSystemShowsItsSize)
+{
+    PaintCountingWindow counted;
+
+    // A window manager that applies the toolkit's last resize only when told to.
     bool applied = false;
     WindowPlacement managed (std::make_unique<FakeWindowFrames> ([&applied] (juce::Rectangle<int> area)
     {
         return framedByTwm (applied ? area : area.withSizeKeepingCentre (area.getWidth() - 100, area.getHeight() - 40));
     }));
-    WindowPlacement unmanaged (std::make_unique<FakeWindowFrames> ([] (auto) { return std::nullopt; }));
 
-    counted.wholePaints = 0;
-    managed.paintWholeOnceResized (content);
+    managed.paintWholeOnceResized (counted.content);
     dispatchFor (400);
     EXPECT_EQ (counted.wholePaints, 0) << "painted before the window has its size, the part it grows by is lost";
 
     applied = true;
-    EXPECT_TRUE (dispatchUntil ([&] { return counted.wholePaints > 0; }, 3000));
+    EXPECT_TRUE (counted.msUntilWholePaint (3000).has_value());
+}
+
+TEST_F (WindowPlacementFixture, AWindowThatShowsItsSizeAtOnceIsPaintedWholeBeforeTheWaitRunsOut)
+{
+    // The wait for a window manager to show the new size ends after two seconds; a window that already shows it is
+    // painted well before: with no window manager, whose display server resizes the window as the toolkit asks,
+    // and at a display scale of 1.5, where the window manager tells the size in physical pixels.
+    PaintCountingWindow counted;
+    WindowPlacement unmanaged (std::make_unique<FakeWindowFrames> ([] (auto) { return std::nullopt; }));
+
+    unmanaged.paintWholeOnceResized (counted.content);
+    const auto withoutManager = counted.msUntilWholePaint (3000);
+    ASSERT_TRUE (withoutManager.has_value());
+    EXPECT_LT (*withoutManager, 1000) << "no window manager";
+
+    const ScopedDisplayScale scale (1.5);
+    WindowPlacement scaled (std::make_unique<FakeWindowFrames> ([] (juce::Rectangle<int> physical)
+    {
+        return framedByTwm (physical);
+    }));
 
     counted.wholePaints = 0;
-    unmanaged.paintWholeOnceResized (content);
-    EXPECT_TRUE (dispatchUntil ([&] { return counted.wholePaints > 0; }, 3000));
+    scaled.paintWholeOnceResized (counted.content);
+    const auto atOneAndAHalf = counted.msUntilWholePaint (3000);
+    ASSERT_TRUE (atOneAndAHalf.has_value());
+    EXPECT_LT (*atOneAndAHalf, 1000) << "a display scale of 1.5";
 }
 
 TEST_F (WindowPlacementFixture, ARememberedSizeThatReachesPastTheScreenOpensTheWindowInsideIt)
@@ -476,6 +537,25 @@ TEST_F (WindowPlacementFixture, EachBorderAndCornerDraggedPastTheScreenStopsAtIt
         if (d.bottom) EXPECT_EQ (dragged.getY(), before.getY()) << d.what;
         if (d.left) EXPECT_EQ (dragged.getRight(), before.getRight()) << d.what;
         if (d.right) EXPECT_EQ (dragged.getX(), before.getX()) << d.what;
+    }
+}
+
+TEST_F (WindowPlacementFixture, ARequestThatDragsNoEdgeKeepsThePositionItAsksFor)
+{
+    // The Standalone puts its editor below its "audio input is muted" bar by asking for a place further down and a
+    // size at once; no edge is dragged. Sizes past the screen are fitted to it, the place stays.
+    FramedEditorWindow framed;
+    const auto usable = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    framed.placeFrameAt (usable.getPosition() + juce::Point<int> (40, 40));
+    const auto before = framed.own.productEditor.getScreenBounds();
+
+    for (const auto& size : { juce::Point<int> (786, 320), juce::Point<int> (usable.getWidth() * 2, usable.getHeight() * 2) })
+    {
+        const auto asked = before.translated (0, 30).withSize (size.x, size.y);
+        const auto placed = framed.drag (asked, false, false, false, false);
+
+        EXPECT_EQ (placed.getPosition(), asked.getPosition()) << asked.toString() << " gave " << placed.toString();
+        EXPECT_TRUE (usable.contains (framed.frameFor (placed))) << placed.toString();
     }
 }
 
