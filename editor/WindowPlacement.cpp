@@ -45,7 +45,11 @@ void WindowPlacement::keepOnScreen (juce::Component& editor, std::function<void(
 
 void WindowPlacement::timerCallback()
 {
-    if (editorAwaitingFrame != nullptr && --checksLeft >= 0)
+    // While a button is held, a window manager may still be dragging the window (openbox resizes it on Alt and the
+    // right button), and puts it back where its drag has it once the button goes up: the checks wait for that.
+    const auto buttonHeld = juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+
+    if (editorAwaitingFrame != nullptr && (buttonHeld || --checksLeft >= 0))
     {
         const auto outcome = place (*editorAwaitingFrame, true);
 

@@ -26,7 +26,8 @@ public:
     void holdPosition (juce::Component& editor);
     /** Moves the window, when it or its frame reaches past the usable area of its screen, back inside it. A
         window the window manager has not taken over yet is checked again once it has (for up to two seconds),
-        since only then is its frame known, and for half a second more. frameFound, when given, runs as soon as
+        since only then is its frame known, and for half a second more; the time a mouse button is held (a window
+        manager's drag) does not count. frameFound, when given, runs as soon as
         the frame is known and before the window is placed, so that a size that depends on the frame can be
         settled first; a call without one keeps the one still waiting. */
     void keepOnScreen (juce::Component& editor, std::function<void()> frameFound = {});

@@ -15,8 +15,11 @@
 //                                           the window's own background
 //
 // Steps, in the order given:
-//     --drag                 an Alt + right-button drag (xdotool) from the window's lower right part to the screen's
-//                            bottom right corner and on against it: openbox resizes the window past the screen
+//     --drag                 an Alt + right-button drag (xdotool) from the window's lower right part to past the
+//                            screen's bottom right corner, held there a while: openbox resizes the window past the
+//                            screen by its corner
+//     --drag-right           the same from the middle of the window's right part, to past the screen's right edge:
+//                            openbox resizes the window by its right edge alone
 //     --window-size <w> <h>  another client (xdotool) sets the window's size
 //     --editor-size <w> <h>  the editor changes its own size, as its resize corner and the window-size page do
 //
@@ -72,14 +75,15 @@ namespace
 
     juce::String text (int number) { return juce::String (number); }
 
-    void drag (juce::Component& window, juce::Rectangle<int> screen)
+    // An Alt + right-button drag from a point of the window (given as fractions of its size), where openbox picks
+    // the edges it resizes by, to past the screen's edges: the pointer stops at the edge, the window goes on beyond.
+    void drag (juce::Component& window, juce::Rectangle<int> screen, juce::Point<float> from, bool down)
     {
-        // From the lower right part of the window, where openbox resizes by the bottom right corner, past the
-        // screen's corner: the pointer stops at the screen's edge, the window's corner goes on beyond it.
         const auto& displays = juce::Desktop::getInstance().getDisplays();
         const auto area = displays.logicalToPhysical (window.getScreenBounds());
-        const juce::Point<int> start (area.getX() + area.getWidth() * 3 / 4, area.getY() + area.getHeight() * 3 / 4);
-        const auto end = screen.getBottomRight() + juce::Point<int> (40, 40);
+        const juce::Point<int> start (area.getX() + juce::roundToInt ((float) area.getWidth() * from.x),
+                                      area.getY() + juce::roundToInt ((float) area.getHeight() * from.y));
+        const juce::Point<int> end (screen.getRight() + 40, down ? screen.getBottom() + 40 : start.y);
 
         juce::StringArray arguments { "xdotool", "mousemove", text (start.x), text (start.y), "sleep", "0.2",
                                       "keydown", "alt", "mousedown", "3", "sleep", "0.2" };
@@ -88,7 +92,9 @@ namespace
             arguments.addArray ({ "mousemove", text (start.x + (end.x - start.x) * step / 8),
                                   text (start.y + (end.y - start.y) * step / 8), "sleep", "0.1" });
 
-        arguments.addArray ({ "sleep", "0.3", "mouseup", "3", "keyup", "alt" });
+        // Held still a while before letting go, as a user does: the window manager puts the window back where its
+        // drag has it when the button goes up.
+        arguments.addArray ({ "sleep", "1.5", "mouseup", "3", "keyup", "alt" });
         runClient (arguments);
     }
 
@@ -161,7 +167,9 @@ namespace
         for (const auto& step : steps)
         {
             if (step.name == "drag")
-                drag (window, screen);
+                drag (window, screen, { 0.75f, 0.75f }, true);
+            else if (step.name == "drag-right")
+                drag (window, screen, { 0.85f, 0.5f }, false);
             else if (step.name == "window-size")
                 runClient ({ "xdotool", "windowsize", windowId, text (step.size.x), text (step.size.y) });
             else
@@ -182,8 +190,8 @@ int main (int argc, char** argv)
     {
         const std::string argument (argv[i]);
 
-        if (argument == "--drag")
-            steps.push_back ({ "drag", {} });
+        if (argument == "--drag" || argument == "--drag-right")
+            steps.push_back ({ argument.substr (2), {} });
         else if ((argument == "--window-size" || argument == "--editor-size") && i + 2 < argc)
         {
             steps.push_back ({ argument.substr (2), { std::atoi (argv[i + 1]), std::atoi (argv[i + 2]) } });

@@ -79,18 +79,18 @@ TEST_P (StandaloneWindowUnderWindowManagerTest, TheWindowFollowsEachSizeItIsGive
     // openbox resizes a window on an Alt + right-button drag, past the screen when the drag starts inside the
     // window; twm moves it instead, and holds the display server while it resizes, so that no other client can
     // drive its pointer.
+    const auto inOpenbox = std::string (param.windowManager) == "openbox";
     std::vector<std::string> steps;
 
-    if (std::string (param.windowManager) == "openbox")
-        steps = { "--drag" };
+    if (inOpenbox)
+        steps = { "--drag-right" };
 
-    for (const auto* size : { "1000 600", "1300 330", "2000 1000" })
-    {
-        std::istringstream numbers (size);
-        std::string width, height;
-        numbers >> width >> height;
-        steps.insert (steps.end(), { "--window-size", width, height });
-    }
+    steps.insert (steps.end(), { "--window-size", "1000", "600" });
+
+    if (inOpenbox)
+        steps.push_back ("--drag");
+
+    steps.insert (steps.end(), { "--window-size", "1300", "330", "--window-size", "2000", "1000" });
 
     // As the editor's resize corner and the window-size page change its size.
     steps.insert (steps.end(), { "--editor-size", "786", "320" });
@@ -104,7 +104,7 @@ TEST_P (StandaloneWindowUnderWindowManagerTest, TheWindowFollowsEachSizeItIsGive
     ASSERT_FALSE (reports.empty()) << *output;
     EXPECT_EQ (reports.front().step, "opened");
     reports.erase (reports.begin());
-    ASSERT_EQ (reports.size(), std::string (param.windowManager) == "openbox" ? 5u : 4u) << *output;
+    ASSERT_EQ (reports.size(), inOpenbox ? 6u : 4u) << *output;
 
     for (const auto& r : reports)
     {
@@ -148,13 +148,18 @@ TEST_P (StandaloneWindowUnderWindowManagerTest, TheWindowFollowsEachSizeItIsGive
     EXPECT_EQ (ownSize.editor.withZeroOrigin().toString(), "0 0 786 320") << *output;
     EXPECT_EQ (ownSize.room.toString(), ownSize.editor.toString()) << *output;
 
-    if (std::string (param.windowManager) == "openbox")
+    if (inOpenbox)
     {
-        const auto dragged = find ("drag");
-        EXPECT_GT (dragged.editor.getWidth(), 786) << *output;
-        EXPECT_TRUE (dragged.frame.getRight() == dragged.screen.getRight()
-                     || dragged.frame.getBottom() == dragged.screen.getBottom())
-            << "as far as the screen allows: " << dragged.frame.toString();
+        // Dragged by the corner past the screen's, and by the right edge alone (the editor's height limits it):
+        // the window as wide as the screen allows, then with the height too.
+        for (const auto* step : { "drag", "drag-right" })
+        {
+            const auto dragged = find (step);
+            EXPECT_EQ (dragged.frame.getRight(), dragged.screen.getRight()) << step << ": " << dragged.frame.toString();
+        }
+
+        EXPECT_GT (find ("drag").editor.getWidth(), 998) << *output;
+        EXPECT_EQ (find ("drag-right").editor.withZeroOrigin().toString(), "0 0 786 320") << *output;
     }
 }
 
