@@ -265,56 +265,10 @@ std::optional<juce::Point<int>> PluginWindowHandler::sizeInWindow (juce::Rectang
 
     // The Standalone's window resizes itself to the editor's shape whenever the editor changes size, and asks the
     // window manager for that: the size the window was given is asked for again once that has happened.
-
-    givenWindow = window->getBounds();
-    windowForEditor = { givenWindow.getWidth() - area.getWidth() + size.x, givenWindow.getHeight() - area.getHeight() + size.y };
-
-    if (! followPending)
-    {
-        followPending = true;
-        juce::WeakReference<PluginWindowHandler> weakThis (this);
-
-        juce::MessageManager::callAsync ([weakThis]
-        {
-            if (auto* handler = weakThis.get())
-                handler->followGivenWindowSize();
-        });
-    }
-
+    const auto given = window->getBounds();
+    placement.keepGivenSize (*editor, given, { given.getWidth() - area.getWidth() + size.x,
+                                               given.getHeight() - area.getHeight() + size.y });
     return size;
-}
-
-void PluginWindowHandler::followGivenWindowSize()
-{
-    followPending = false;
-    auto* window = editor != nullptr ? editor->getTopLevelComponent() : nullptr;
-
-    if (window == nullptr || ! WindowPlacement::isWindowOfOurOwn (window, *editor))
-        return;
-
-    // The size the window was given, but no larger than the usable area leaves for the window and its frame (the
-    // window manager may have given more), and large enough for the editor.
-    juce::Point<int> size (givenWindow.getWidth(), givenWindow.getHeight());
-    const auto usable = usableScreenArea (editor);
-
-    if (! usable.isEmpty())
-    {
-        const auto frame = placement.frameAround (*window);
-        size = { juce::jmin (size.x, usable.getWidth() - frame.getLeftAndRight()),
-                 juce::jmin (size.y, usable.getHeight() - frame.getTopAndBottom()) };
-    }
-
-    size = { juce::jmax (size.x, windowForEditor.x), juce::jmax (size.y, windowForEditor.y) };
-
-    if (window->getWidth() != size.x || window->getHeight() != size.y)
-    {
-        holdWindowPosition();
-        window->setSize (size.x, size.y);
-    }
-
-    placement.keepOnScreen (*editor);
-    // Where the window grows past the editor's shape, the toolkit's own paint would wait for the display server.
-    paintWindowOnceResized();
 }
 
 juce::Rectangle<int> PluginWindowHandler::boundsToRemember() const

@@ -76,7 +76,6 @@ private:
     juce::Point<int> roomForEditor();
     std::optional<juce::Point<int>> sizeWithinScreen (juce::Point<int> size, bool movingLeft, bool movingTop);
     std::optional<juce::Point<int>> sizeInWindow (juce::Rectangle<int> area, juce::Rectangle<int> previous);
-    void followGivenWindowSize();
     juce::Rectangle<int> boundsToRemember() const;
     void startWorker();
     void stopWorker();
@@ -91,11 +90,6 @@ private:
     ScreenFitConstrainer screenFit;
     // The size last passed to applySize and the size the editor got for it; message thread only.
     juce::Point<int> askedSize, givenSize;
-    // The bounds the window manager last gave our own window, and the window's size for the editor fitted into it;
-    // the window is given that size again once it has asked for the editor's shape. Message thread only.
-    juce::Rectangle<int> givenWindow;
-    juce::Point<int> windowForEditor;
-    bool followPending = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginWindowHandler)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindowHandler)

@@ -67,6 +67,56 @@ void WindowPlacement::timerCallback()
     frameFoundCallback = {};
 }
 
+void WindowPlacement::keepGivenSize (juce::Component& editor, juce::Rectangle<int> given, juce::Point<int> smallest)
+{
+    sizedEditor = &editor;
+    givenWindow = given;
+    smallestWindow = smallest;
+
+    if (std::exchange (givenSizePending, true))
+        return;
+
+    juce::WeakReference<WindowPlacement> weakThis (this);
+
+    juce::MessageManager::callAsync ([weakThis]
+    {
+        if (auto* placement = weakThis.get())
+            placement->applyGivenSize();
+    });
+}
+
+void WindowPlacement::applyGivenSize()
+{
+    givenSizePending = false;
+    auto* editor = sizedEditor.getComponent();
+    auto* window = editor != nullptr ? editor->getTopLevelComponent() : nullptr;
+
+    if (window == nullptr || ! isWindowOfOurOwn (window, *editor))
+        return;
+
+    // A window manager may give more than the screen holds.
+    juce::Point<int> size (givenWindow.getWidth(), givenWindow.getHeight());
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+    {
+        const auto frame = frameAround (*window);
+        size = { juce::jmin (size.x, display->userArea.getWidth() - frame.getLeftAndRight()),
+                 juce::jmin (size.y, display->userArea.getHeight() - frame.getTopAndBottom()) };
+    }
+
+    size = { juce::jmax (size.x, smallestWindow.x), juce::jmax (size.y, smallestWindow.y) };
+
+    if (window->getWidth() != size.x || window->getHeight() != size.y)
+    {
+        holdPosition (*editor);
+        window->setSize (size.x, size.y);
+    }
+
+    keepOnScreen (*editor);
+    // Where the window grows past the editor's shape, the toolkit's own paint would wait for the display server.
+    paintWholeOnceResized (*editor);
+}
+
 void WindowPlacement::paintWholeOnceResized (juce::Component& editor)
 {
     wholePaint.watch (editor);

@@ -11,11 +11,11 @@ namespace ZelkAudio
 {
 
 /** Keeps the editor's own top-level window (the Standalone's) where the user put it while the editor changes
-    size, and on the screen when a remembered size opens it. The toolkit names its window's own position in every
-    resize request, and a window manager that it has not told about its frame puts the frame there, so each resize
-    would move the window down by the title bar. Asking for the frame's position instead leaves the window in
-    place. A host's window, into which a plug-in editor is embedded (directly or inside a wrapper's component), is
-    the host's to place and is left alone. */
+    size, on the screen when a remembered size opens it, and at a size the window manager gives it. The toolkit
+    names its window's own position in every resize request, and a window manager that it has not told about its
+    frame puts the frame there, so each resize would move the window down by the title bar. Asking for the frame's
+    position instead leaves the window in place. A host's window, into which a plug-in editor is embedded (directly
+    or inside a wrapper's component), is the host's to place and is left alone. */
 class WindowPlacement : private juce::Timer
 {
 public:
@@ -31,6 +31,12 @@ public:
         the frame is known and before the window is placed, so that a size that depends on the frame can be
         settled first; a call without one keeps the one still waiting. */
     void keepOnScreen (juce::Component& editor, std::function<void()> frameFound = {});
+
+    /** Call when the window of our own that holds the editor was given bounds by someone else (the window manager,
+        another program) and the editor has fitted itself inside. The window, which resizes itself to the editor's
+        shape, is given that size again a moment later, no larger than the usable area of its screen leaves it with
+        its frame and no smaller than smallest; it is then kept on the screen and painted whole. */
+    void keepGivenSize (juce::Component& editor, juce::Rectangle<int> given, juce::Point<int> smallest);
 
     /** Call when the editor has changed size: the window that holds it is painted whole once the window system
         shows it at its new size (for up to two seconds; then at once). The toolkit itself paints only what the
@@ -63,6 +69,7 @@ private:
     enum class Outcome { notOurWindow, placed, notManagedYet };
 
     Outcome place (juce::Component& editor, bool withinScreen);
+    void applyGivenSize();
     static void moveWindow (juce::Component& window, juce::Point<int> position);
     void timerCallback() override;
 
@@ -87,11 +94,18 @@ private:
 
     WholePaint wholePaint { frames.get() };
 
+    // The last size given to the window and the smallest that holds the editor; one application is pending at most.
+    juce::Component::SafePointer<juce::Component> sizedEditor;
+    juce::Rectangle<int> givenWindow;
+    juce::Point<int> smallestWindow;
+    bool givenSizePending = false;
+
     juce::Component::SafePointer<juce::Component> editorAwaitingFrame;
     std::function<void()> frameFoundCallback;
     int checksLeft = 0;
     bool framed = false;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (WindowPlacement)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WindowPlacement)
 };
 
