@@ -136,8 +136,8 @@ TEST_P (StandaloneWindowUnderWindowManagerTest, TheWindowFollowsEachSizeItIsGive
     };
 
     // Sizes the screen holds are kept: the band beside or below the editor takes the rest.
-    EXPECT_EQ (find ("window-size-1000x600").window.withZeroOrigin().toString(), "0 0 1000 600");
-    EXPECT_EQ (find ("window-size-1300x330").window.withZeroOrigin().toString(), "0 0 1300 330");
+    EXPECT_EQ (find ("window-size-1000x600").window.withZeroOrigin().toString(), juce::String ("0 0 1000 600"));
+    EXPECT_EQ (find ("window-size-1300x330").window.withZeroOrigin().toString(), juce::String ("0 0 1300 330"));
 
     // A size past the screen gives as much as the screen holds.
     const auto tooLarge = find ("window-size-2000x1000");
@@ -145,7 +145,7 @@ TEST_P (StandaloneWindowUnderWindowManagerTest, TheWindowFollowsEachSizeItIsGive
 
     // The editor's own size shapes the window round it again.
     const auto ownSize = find ("editor-size-786x320");
-    EXPECT_EQ (ownSize.editor.withZeroOrigin().toString(), "0 0 786 320") << *output;
+    EXPECT_EQ (ownSize.editor.withZeroOrigin().toString(), juce::String ("0 0 786 320")) << *output;
     EXPECT_EQ (ownSize.room.toString(), ownSize.editor.toString()) << *output;
 
     if (inOpenbox)
@@ -159,7 +159,7 @@ TEST_P (StandaloneWindowUnderWindowManagerTest, TheWindowFollowsEachSizeItIsGive
         }
 
         EXPECT_GT (find ("drag").editor.getWidth(), 998) << *output;
-        EXPECT_EQ (find ("drag-right").editor.withZeroOrigin().toString(), "0 0 786 320") << *output;
+        EXPECT_EQ (find ("drag-right").editor.withZeroOrigin().toString(), juce::String ("0 0 786 320")) << *output;
     }
 }
 

@@ -144,7 +144,7 @@ TEST_F (WindowSizePanelFixture, TypedSizesAreNormalisedAndClamped)
     editor->setSize (786, 320);
     editor->getConstrainer()->setBoundsForComponent (editor.get(), editor->getBounds().withSize (20, 8), false, false,
                                                      true, true);
-    EXPECT_EQ (editor->getBounds().withZeroOrigin().toString(), "0 0 314 128");
+    EXPECT_EQ (editor->getBounds().withZeroOrigin().toString(), juce::String ("0 0 314 128"));
 
     type ("175");
     EXPECT_EQ (panel->sizeBox.getSelectedId(), 0); // no item ticked
