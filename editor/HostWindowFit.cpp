@@ -65,6 +65,30 @@ juce::Rectangle<int> HostWindowFit::fitted (juce::Rectangle<int> bounds, juce::P
     return bounds.withSize (juce::jmax (minimum.x, width), juce::jmax (minimum.y, height));
 }
 
+juce::Point<int> HostWindowFit::largestInside (juce::Point<int> room, juce::Point<int> minimum, juce::Point<int> maximum,
+                                               double aspect)
+{
+    auto size = room;
+
+    if (maximum.x > 0)
+        size.x = juce::jmin (size.x, maximum.x);
+
+    if (maximum.y > 0)
+        size.y = juce::jmin (size.y, maximum.y);
+
+    // Rounded as the constrainer rounds the side it derives, so that a room of exactly the editor's size (a window
+    // the editor's own resizing shaped) keeps the editor as it is.
+    if (aspect > 0.0)
+    {
+        if (const auto height = juce::roundToInt (size.x / aspect); height <= size.y)
+            size.y = height;
+        else
+            size.x = juce::jmin (size.x, juce::roundToInt (size.y * aspect));
+    }
+
+    return { juce::jmax (minimum.x, size.x), juce::jmax (minimum.y, size.y) };
+}
+
 bool HostWindowFit::isResizeCornerDragged() const
 {
     for (auto* child : editor.getChildren())

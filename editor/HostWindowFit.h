@@ -23,6 +23,11 @@ public:
         the one the aspect gives, rounded as the constrainer rounds it. An empty room takes anything. */
     static juce::Rectangle<int> fitted (juce::Rectangle<int> bounds, juce::Point<int> room, juce::Point<int> minimum,
                                         double aspect = 0.0);
+    /** The largest size inside room (both sides above 0) of the aspect (width / height; 0 or below keeps the
+        room's own), no larger than maximum and no smaller than minimum: the side the room limits spans it, the
+        other is the length the aspect gives it, rounded as the constrainer rounds it. */
+    static juce::Point<int> largestInside (juce::Point<int> room, juce::Point<int> minimum, juce::Point<int> maximum,
+                                           double aspect);
 
 private:
     bool isResizeCornerDragged() const;

@@ -1,5 +1,6 @@
 #include "editor/PluginWindowHandler.h"
 
+#include "editor/HostWindowFit.h"
 #include "editor/WindowSettingsFile.h"
 
 #include <algorithm>
@@ -63,6 +64,10 @@ PluginWindowHandler::PluginWindowHandler (juce::AudioProcessorEditor& editorToHa
         screenFit.fitToScreen = [this] (juce::Point<int> size, bool movingLeft, bool movingTop)
         {
             return sizeWithinScreen (size, movingLeft, movingTop);
+        };
+        screenFit.fitToWindow = [this] (juce::Rectangle<int> area, juce::Rectangle<int> previous)
+        {
+            return sizeInWindow (area, previous);
         };
         editor->setConstrainer (&screenFit);
     }
@@ -232,6 +237,38 @@ std::optional<juce::Point<int>> PluginWindowHandler::sizeWithinScreen (juce::Poi
 
     // A window that already reaches past the screen may keep its size or shrink, but not grow.
     return sizeThatFits (size.x, size.y, { juce::jmax (room.x, editor->getWidth()), juce::jmax (room.y, editor->getHeight()) });
+}
+
+std::optional<juce::Point<int>> PluginWindowHandler::sizeInWindow (juce::Rectangle<int> area, juce::Rectangle<int> previous)
+{
+    // Only a window of our own follows here, and only when the request is about the editor itself (the Standalone's
+    // window also asks this constrainer about its own bounds, less what surrounds the editor).
+    if (editor == nullptr || ! editor->isShowing() || previous != editor->getBounds()
+        || ! WindowPlacement::isWindowOfOurOwn (editor->getTopLevelComponent(), *editor))
+        return std::nullopt;
+
+    auto* window = editor->getTopLevelComponent();
+    juce::Point<int> room (area.getWidth(), area.getHeight());
+
+    // No larger than the screen leaves it, wherever the window manager has put the window: the window goes inside.
+    if (const auto screenRoom = roomForEditor(); screenRoom.x > 0 && screenRoom.y > 0)
+        room = { juce::jmin (room.x, screenRoom.x), juce::jmin (room.y, screenRoom.y) };
+
+    const auto size = HostWindowFit::largestInside (
+        room, { screenFit.getMinimumWidth(), screenFit.getMinimumHeight() },
+        { screenFit.getMaximumWidth(), screenFit.getMaximumHeight() }, keepAspect ? screenFit.getFixedAspectRatio() : 0.0);
+
+    // The band beside or below the editor shows the window's background: dark, as round the panel.
+    if (auto* resizableWindow = dynamic_cast<juce::ResizableWindow*> (window))
+        if (resizableWindow->getBackgroundColour() != juce::Colours::black)
+            resizableWindow->setBackgroundColour (juce::Colours::black);
+
+    // The Standalone's window resizes itself to the editor's shape whenever the editor changes size, and asks the
+    // window manager for that: the size the window was given is asked for again once that has happened.
+    const auto given = window->getBounds();
+    placement.keepGivenSize (*editor, given, { given.getWidth() - area.getWidth() + size.x,
+                                               given.getHeight() - area.getHeight() + size.y });
+    return size;
 }
 
 juce::Rectangle<int> PluginWindowHandler::boundsToRemember() const

@@ -14,7 +14,9 @@ namespace ZelkAudio
 
 /** Makes a plug-in editor resizable within limits, opens it at its remembered or fixed size and remembers its
     bounds. A worker thread saves the bounds to the bounds file after a run of resizes; clearing the file's write
-    permission ("locked") stops the remembering, and the editor then opens at the percentage in the fixed-size file. */
+    permission ("locked") stops the remembering, and the editor then opens at the percentage in the fixed-size file.
+    In a window of its own (the Standalone's) the editor stays on the screen, and follows any size the window is
+    given: it takes the largest size of its shape inside, and the window keeps that size within the screen. */
 class PluginWindowHandler : public juce::Thread,
                             public juce::Timer
 {
@@ -73,6 +75,7 @@ private:
     void writeBounds (juce::Rectangle<int> bounds);
     juce::Point<int> roomForEditor();
     std::optional<juce::Point<int>> sizeWithinScreen (juce::Point<int> size, bool movingLeft, bool movingTop);
+    std::optional<juce::Point<int>> sizeInWindow (juce::Rectangle<int> area, juce::Rectangle<int> previous);
     juce::Rectangle<int> boundsToRemember() const;
     void startWorker();
     void stopWorker();

@@ -7,6 +7,19 @@ void ScreenFitConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce
                                         const juce::Rectangle<int>& limits, bool isStretchingTop,
                                         bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight)
 {
+    // A wrapper's window that holds the editor in a component of its own asks the editor to fill that component
+    // from where it stands (the Standalone's, below its notice bar) whenever the window changes size, and the
+    // limits are then that component's size.
+    if (fitToWindow && ! limits.isEmpty() && bounds.getBottomRight() == limits.getBottomRight()
+        && (bounds.getWidth() != previousBounds.getWidth() || bounds.getHeight() != previousBounds.getHeight()))
+    {
+        if (const auto size = fitToWindow (bounds, previousBounds))
+        {
+            bounds.setSize (size->x, size->y);
+            return;
+        }
+    }
+
     juce::ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop, isStretchingLeft,
                                                    isStretchingBottom, isStretchingRight);
 

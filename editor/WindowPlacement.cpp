@@ -25,7 +25,10 @@ void WindowPlacement::holdPosition (juce::Component& editor)
 void WindowPlacement::keepOnScreen (juce::Component& editor, std::function<void()> frameFound)
 {
     stopTimer();
-    frameFoundCallback = std::move (frameFound);
+
+    // A later check (after the window manager has resized the window) keeps the one the opening still waits for.
+    if (frameFound)
+        frameFoundCallback = std::move (frameFound);
 
     const auto outcome = place (editor, true);
 
@@ -42,7 +45,11 @@ void WindowPlacement::keepOnScreen (juce::Component& editor, std::function<void(
 
 void WindowPlacement::timerCallback()
 {
-    if (editorAwaitingFrame != nullptr && --checksLeft >= 0)
+    // While a button is held, a window manager may still be dragging the window (openbox resizes it on Alt and the
+    // right button), and puts it back where its drag has it once the button goes up: the checks wait for that.
+    const auto buttonHeld = juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+
+    if (editorAwaitingFrame != nullptr && (buttonHeld || --checksLeft >= 0))
     {
         const auto outcome = place (*editorAwaitingFrame, true);
 
@@ -58,6 +65,56 @@ void WindowPlacement::timerCallback()
 
     stopTimer();
     frameFoundCallback = {};
+}
+
+void WindowPlacement::keepGivenSize (juce::Component& editor, juce::Rectangle<int> given, juce::Point<int> smallest)
+{
+    sizedEditor = &editor;
+    givenWindow = given;
+    smallestWindow = smallest;
+
+    if (std::exchange (givenSizePending, true))
+        return;
+
+    juce::WeakReference<WindowPlacement> weakThis (this);
+
+    juce::MessageManager::callAsync ([weakThis]
+    {
+        if (auto* placement = weakThis.get())
+            placement->applyGivenSize();
+    });
+}
+
+void WindowPlacement::applyGivenSize()
+{
+    givenSizePending = false;
+    auto* editor = sizedEditor.getComponent();
+    auto* window = editor != nullptr ? editor->getTopLevelComponent() : nullptr;
+
+    if (window == nullptr || ! isWindowOfOurOwn (window, *editor))
+        return;
+
+    // A window manager may give more than the screen holds.
+    juce::Point<int> size (givenWindow.getWidth(), givenWindow.getHeight());
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+    {
+        const auto frame = frameAround (*window);
+        size = { juce::jmin (size.x, display->userArea.getWidth() - frame.getLeftAndRight()),
+                 juce::jmin (size.y, display->userArea.getHeight() - frame.getTopAndBottom()) };
+    }
+
+    size = { juce::jmax (size.x, smallestWindow.x), juce::jmax (size.y, smallestWindow.y) };
+
+    if (window->getWidth() != size.x || window->getHeight() != size.y)
+    {
+        holdPosition (*editor);
+        window->setSize (size.x, size.y);
+    }
+
+    keepOnScreen (*editor);
+    // Where the window grows past the editor's shape, the toolkit's own paint would wait for the display server.
+    paintWholeOnceResized (*editor);
 }
 
 void WindowPlacement::paintWholeOnceResized (juce::Component& editor)
@@ -141,25 +198,39 @@ juce::BorderSize<int> WindowPlacement::decorationsAround (juce::Component& edito
         return {};
 
     auto around = marginsBetween (window->getScreenBounds(), editor.getScreenBounds());
-    auto* peer = window->isOnDesktop() ? window->getPeer() : nullptr;
+
+    // What a wrapper's component holds beside or below the editor (the band a window of another shape leaves) is
+    // room the editor could take, not a decoration.
+    if (auto* resizable = dynamic_cast<juce::ResizableWindow*> (window))
+        if (auto* content = resizable->getContentComponent(); content != nullptr && content->isParentOf (&editor))
+        {
+            const auto band = marginsBetween (content->getScreenBounds(), editor.getScreenBounds());
+            around = { around.getTop(), around.getLeft(), around.getBottom() - juce::jmax (0, band.getBottom()),
+                       around.getRight() - juce::jmax (0, band.getRight()) };
+        }
+
+    return around.addedTo (frameAround (*window));
+}
+
+juce::BorderSize<int> WindowPlacement::frameAround (juce::Component& window)
+{
+    auto* peer = window.isOnDesktop() ? window.getPeer() : nullptr;
 
     if (peer == nullptr)
-        return around;
+        return {};
 
     const auto& displays = juce::Desktop::getInstance().getDisplays();
-    std::optional<juce::BorderSize<int>> frame;
 
     if (frames != nullptr)
         if (const auto placement = frames->find (peer->getNativeHandle()))
-            frame = marginsBetween (displays.physicalToLogical (placement->frameArea()),
-                                    displays.physicalToLogical (placement->window));
+            return marginsBetween (displays.physicalToLogical (placement->frameArea()),
+                                   displays.physicalToLogical (placement->window));
 
     // A window manager that publishes its frame's extents tells the toolkit before it tells us.
-    if (! frame.has_value())
-        if (const auto known = peer->getFrameSizeIfPresent())
-            frame = *known;
+    if (const auto known = peer->getFrameSizeIfPresent())
+        return *known;
 
-    return frame.has_value() ? around.addedTo (*frame) : around;
+    return {};
 }
 
 bool WindowPlacement::isWindowOfOurOwn (juce::Component* window, juce::Component& editor)

@@ -2,6 +2,8 @@
 
 #include "editor/WindowSettingsFile.h"
 
+#include <cmath>
+
 namespace ZelkAudio
 {
 
@@ -191,11 +193,14 @@ void WindowSizeManager::applySizeFromComboBox()
         return;
     }
 
-    const int percent = juce::jlimit (50, 400, PluginWindowHandler::readInteger (
-                                                   text.upToFirstOccurrenceOf ("%", false, false)));
+    auto percent = PluginWindowHandler::readInteger (text.upToFirstOccurrenceOf ("%", false, false));
 
     if (handler != nullptr)
     {
+        // The editor's own limits, which its resize corner stops at too: one smallest and one largest size for both.
+        percent = juce::jlimit ((int) std::ceil (handler->minScale * 100.0 - 1.0e-9),
+                                (int) std::floor (handler->maxScale * 100.0 + 1.0e-9), percent);
+
         if (handler->editor != nullptr)
             handler->applySize ((int) (handler->baseWidth * (percent / 100.0)),
                                 (int) (handler->baseHeight * (percent / 100.0)));

@@ -30,7 +30,8 @@ public:
     /** Finds the editor and shows the mode and size the handler's files give; retries until the panel is inside
         an editor. */
     void init();
-    /** Normalises the size box's text, resizes the editor to that percentage and stores it as the fixed size. */
+    /** Normalises the size box's text, keeps the percentage within the handler's smallest and largest scale (those
+        of the editor's resize corner), resizes the editor to it and stores it as the fixed size. */
     void applySizeFromComboBox();
     /** The mode switch: pass one of the two toggles. */
     void buttonClicked (juce::Button* button) override;

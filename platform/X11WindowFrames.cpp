@@ -78,15 +78,21 @@ namespace
         return items;
     }
 
-    std::optional<juce::Rectangle<int>> screenArea (::Display* display, ::Window window, ::Window root)
+    // The window's inside on the screen; border, when given, receives the width of the border the server draws
+    // round it (twm gives its frames one).
+    std::optional<juce::Rectangle<int>> screenArea (::Display* display, ::Window window, ::Window root,
+                                                    int* border = nullptr)
     {
         ::Window ignoredRoot = 0, child = 0;
         int x = 0, y = 0;
-        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        unsigned int width = 0, height = 0, borderWidth = 0, depth = 0;
 
-        if (! XGetGeometry (display, window, &ignoredRoot, &x, &y, &width, &height, &border, &depth)
+        if (! XGetGeometry (display, window, &ignoredRoot, &x, &y, &width, &height, &borderWidth, &depth)
             || ! XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child))
             return {};
+
+        if (border != nullptr)
+            *border = (int) borderWidth;
 
         return juce::Rectangle<int> (x, y, (int) width, (int) height);
     }
@@ -194,16 +200,17 @@ std::optional<WindowFrames::Placement> X11WindowFrames::find (void* nativeWindow
         return trap.anyError() ? std::nullopt : std::optional<Placement> (placement);
     }
 
-    // Otherwise the frame window's own origin is what the window manager places.
-    const auto frame = screenArea (x, *outermost, root);
+    // Otherwise the frame window's own origin (inside its border) is what the window manager places.
+    int border = 0;
+    const auto frame = screenArea (x, *outermost, root, &border);
 
     if (! frame.has_value() || trap.anyError() || ! frame->contains (*area)
         || frame->getWidth() - area->getWidth() > largestFrameMargin
-        || frame->getHeight() - area->getHeight() > largestFrameMargin)
+        || frame->getHeight() - area->getHeight() > largestFrameMargin || border < 0 || border > largestFrameMargin)
         return {};
 
     placement.frameOrigin = frame->getPosition();
-    placement.frame = *frame;
+    placement.frame = frame->expanded (border);
     return placement;
 }
 

@@ -299,3 +299,54 @@ TEST (HostWindowFit, TheLargestSizeOfTheSameAspectInsideTheRoom)
         EXPECT_EQ (result, juce::Rectangle<int> (3, 4, c.expected.x, c.expected.y)) << c.what;
     }
 }
+
+TEST (HostWindowFit, ASizeAFewPixelsOffThePanelsShapeStaysInsideTheRoom)
+{
+    struct Case
+    {
+        juce::Rectangle<int> bounds;
+        juce::Point<int> room, expected;
+    };
+
+    // The panel's aspect, 786 / 320; sizes the constrainer left a pixel or two off it, in rooms where the scale that
+    // fits them in leaves the other side's rounded length a pixel past the room.
+    const Case cases[] = {
+        { { 788, 320 }, { 576, 234 }, { 576, 234 } },
+        { { 786, 318 }, { 576, 234 }, { 576, 234 } },
+        { { 784, 320 }, { 574, 234 }, { 574, 234 } },
+        { { 790, 321 }, { 1000, 234 }, { 575, 234 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = ZelkAudio::HostWindowFit::fitted (c.bounds, c.room, { 314, 128 }, 786.0 / 320.0);
+        EXPECT_LE (result.getWidth(), c.room.x) << c.bounds.toString() << " in " << c.room.toString();
+        EXPECT_LE (result.getHeight(), c.room.y) << c.bounds.toString() << " in " << c.room.toString();
+        EXPECT_EQ (juce::Point<int> (result.getWidth(), result.getHeight()), c.expected)
+            << c.bounds.toString() << " in " << c.room.toString();
+    }
+}
+
+TEST (HostWindowFit, TheLargestSizeOfTheShapeInsideARoomWithinTheLimits)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> room, expected;
+    };
+
+    // The room a window of another shape leaves the editor; the panel's aspect, 786 / 320, and its limits.
+    const Case cases[] = {
+        { "wider than the panel", { 1300, 272 }, { 668, 272 } },
+        { "taller than the panel", { 998, 542 }, { 998, 406 } },
+        { "the panel's own size", { 982, 400 }, { 982, 400 } },
+        { "past the largest size", { 4000, 1000 }, { 2456, 1000 } },
+        { "past the largest size both ways", { 5000, 3000 }, { 3144, 1280 } },
+        { "below the smallest size", { 200, 100 }, { 314, 128 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ZelkAudio::HostWindowFit::largestInside (c.room, { 314, 128 }, { 3144, 1280 }, 786.0 / 320.0),
+                   c.expected)
+            << c.what;
+}

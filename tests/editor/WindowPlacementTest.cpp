@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 
 using namespace hush::test;
@@ -47,12 +48,6 @@ namespace
     {
         explicit PlainEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (786, 320); }
     };
-
-    // A frame with a title bar of 27 pixels and a border of 2, as twm draws it.
-    std::optional<Placement> framedByTwm (juce::Rectangle<int> window)
-    {
-        return Placement { window, window.getPosition() - juce::Point<int> (2, 27) };
-    }
 
     // The product's editor in a window of its own with our own title bar, as the Standalone shows it.
     struct EditorInItsOwnWindow
@@ -188,51 +183,6 @@ TEST_F (WindowPlacementFixture, KeepingOnScreenWaitsForTheWindowManagersFrame)
     // window manager puts the window 27 pixels below it).
     ASSERT_TRUE (dispatchUntil ([&] { return window.getY() != usable.getY() + 5; }, 3000));
     EXPECT_EQ (window.getScreenPosition(), juce::Point<int> (usable.getRight() - 402, usable.getY()));
-}
-
-TEST_F (WindowPlacementFixture, AResizedWindowIsPaintedWholeOnceTheWindowSystemShowsItsSize)
-{
-    struct PaintCountingWindow : juce::Component
-    {
-        void paint (juce::Graphics& g) override { wholePaints += g.getClipBounds() == getLocalBounds() ? 1 : 0; }
-        int wholePaints = 0;
-    };
-
-    PaintCountingWindow counted;
-    juce::Component content;
-    counted.addAndMakeVisible (content);
-    content.setBounds (0, 0, 400, 300);
-    counted.setBounds (200, 150, 400, 300);
-    counted.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    counted.setVisible (true);
-
-    // A window just shown is painted whole by the toolkit and, once more, when the display server exposes it, which
-    // under load can come late: the test starts once no paint has come for a while.
-    for (int paints = -1, rounds = 0; paints != counted.wholePaints && rounds < 20; ++rounds)
-    {
-        paints = counted.wholePaints;
-        dispatchFor (300);
-    }
-
-    // A window manager that applies the toolkit's last resize only when told to, and no window manager at all.
-    bool applied = false;
-    WindowPlacement managed (std::make_unique<FakeWindowFrames> ([&applied] (juce::Rectangle<int> area)
-    {
-        return framedByTwm (applied ? area : area.withSizeKeepingCentre (area.getWidth() - 100, area.getHeight() - 40));
-    }));
-    WindowPlacement unmanaged (std::make_unique<FakeWindowFrames> ([] (auto) { return std::nullopt; }));
-
-    counted.wholePaints = 0;
-    managed.paintWholeOnceResized (content);
-    dispatchFor (400);
-    EXPECT_EQ (counted.wholePaints, 0) << "painted before the window has its size, the part it grows by is lost";
-
-    applied = true;
-    EXPECT_TRUE (dispatchUntil ([&] { return counted.wholePaints > 0; }, 3000));
-
-    counted.wholePaints = 0;
-    unmanaged.paintWholeOnceResized (content);
-    EXPECT_TRUE (dispatchUntil ([&] { return counted.wholePaints > 0; }, 3000));
 }
 
 TEST_F (WindowPlacementFixture, ARememberedSizeThatReachesPastTheScreenOpensTheWindowInsideIt)
@@ -476,6 +426,25 @@ TEST_F (WindowPlacementFixture, EachBorderAndCornerDraggedPastTheScreenStopsAtIt
         if (d.bottom) EXPECT_EQ (dragged.getY(), before.getY()) << d.what;
         if (d.left) EXPECT_EQ (dragged.getRight(), before.getRight()) << d.what;
         if (d.right) EXPECT_EQ (dragged.getX(), before.getX()) << d.what;
+    }
+}
+
+TEST_F (WindowPlacementFixture, ARequestThatDragsNoEdgeKeepsThePositionItAsksFor)
+{
+    // The Standalone puts its editor below its "audio input is muted" bar by asking for a place further down and a
+    // size at once; no edge is dragged. Sizes past the screen are fitted to it, the place stays.
+    FramedEditorWindow framed;
+    const auto usable = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    framed.placeFrameAt (usable.getPosition() + juce::Point<int> (40, 40));
+    const auto before = framed.own.productEditor.getScreenBounds();
+
+    for (const auto& size : { juce::Point<int> (786, 320), juce::Point<int> (usable.getWidth() * 2, usable.getHeight() * 2) })
+    {
+        const auto asked = before.translated (0, 30).withSize (size.x, size.y);
+        const auto placed = framed.drag (asked, false, false, false, false);
+
+        EXPECT_EQ (placed.getPosition(), asked.getPosition()) << asked.toString() << " gave " << placed.toString();
+        EXPECT_TRUE (usable.contains (framed.frameFor (placed))) << placed.toString();
     }
 }
 

@@ -121,8 +121,11 @@ TEST_F (WindowSizePanelFixture, TypedSizesAreNormalisedAndClamped)
 
     const Case cases[] = {
         { "175", "175%", 1375, 560 },
-        { "1%5", "50%", 393, 160 },
-        { "%", "50%", 393, 160 },
+        // The smallest size the editor's resize corner allows, 40 % of the base size.
+        { "1%5", "40%", 314, 128 },
+        { "%", "40%", 314, 128 },
+        { "40", "40%", 314, 128 },
+        { "45%", "45%", 353, 144 },
     };
 
     openEditor();
@@ -132,10 +135,16 @@ TEST_F (WindowSizePanelFixture, TypedSizesAreNormalisedAndClamped)
     for (const auto& c : cases)
     {
         type (c.typed);
-        EXPECT_EQ (panel->sizeBox.getText(), c.shown) << c.typed;
+        EXPECT_EQ (panel->sizeBox.getText(), juce::String (c.shown)) << c.typed;
         EXPECT_EQ (editor->getWidth(), c.width) << c.typed;
         EXPECT_EQ (editor->getHeight(), c.height) << c.typed;
     }
+
+    // The editor's resize corner, dragged far in, stops at the same smallest size.
+    editor->setSize (786, 320);
+    editor->getConstrainer()->setBoundsForComponent (editor.get(), editor->getBounds().withSize (20, 8), false, false,
+                                                     true, true);
+    EXPECT_EQ (editor->getBounds().withZeroOrigin().toString(), juce::String ("0 0 314 128"));
 
     type ("175");
     EXPECT_EQ (panel->sizeBox.getSelectedId(), 0); // no item ticked

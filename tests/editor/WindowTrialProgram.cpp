@@ -27,15 +27,10 @@
 #include "editor/WindowSizeManager.h"
 #include "editor/ZelkAudioProcessorEditor.h"
 #include "engine/HushSwayMachineAudioProcessor.h"
-#include "platform/WindowFrames.h"
 #include "support/TolerateXErrors.h"
+#include "tests/editor/WindowTrialSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-// Xlib's event name would hide the toolkit's class of the same name.
-#undef KeyPress
 
 #include <cstdlib>
 #include <iostream>
@@ -44,18 +39,10 @@
 #include <string>
 #include <utility>
 
+using namespace hush::trial;
+
 namespace
 {
-    // Generous: a loaded machine running sanitizer builds side by side is slow to settle a window.
-    constexpr int settleLimitMs = 15000;
-
-    struct TrialFailed
-    {
-        std::string message;
-    };
-
-    void dispatchFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
     class TrialWindow : public juce::DocumentWindow
     {
     public:
@@ -72,67 +59,8 @@ namespace
         void closeButtonPressed() override {}
     };
 
-    class Trial
-    {
-    public:
-        Trial (ZelkAudioProcessorEditor& e, juce::Component& w)
-            : editor (e), window (w), frames (ZelkAudio::WindowFrames::createDefault())
-        {
-        }
-
-        // Waits, within a bound, until the window manager has the window at the toolkit's size and the position
-        // has not changed for a few reads in a row, then prints it.
-        void report (const std::string& step)
-        {
-            std::optional<ZelkAudio::WindowFrames::Placement> last;
-            int unchanged = 0;
-
-            for (int waited = 0; waited < settleLimitMs; waited += 20)
-            {
-                dispatchFor (20);
-                const auto now = frames->find (window.getPeer() != nullptr ? window.getPeer()->getNativeHandle()
-                                                                           : nullptr);
-                const auto wanted = juce::Desktop::getInstance().getDisplays().logicalToPhysical (window.getScreenBounds());
-
-                if (! now.has_value() || now->window.getWidth() != wanted.getWidth()
-                    || now->window.getHeight() != wanted.getHeight())
-                {
-                    unchanged = 0;
-                    continue;
-                }
-
-                unchanged = last.has_value() && last->window == now->window && last->frameOrigin == now->frameOrigin
-                                ? unchanged + 1 : 0;
-                last = now;
-
-                if (unchanged >= 4)
-                {
-                    const auto& area = now->window;
-                    const auto frame = area.getPosition() - now->frameOrigin;
-                    std::cout << "STEP " << step << ' ' << area.getX() << ' ' << area.getY() << ' ' << area.getWidth()
-                              << ' ' << area.getHeight() << ' ' << frame.x << ' ' << frame.y << std::endl;
-                    return;
-                }
-            }
-
-            throw TrialFailed { "the window did not settle after " + step + " (is a window manager running?)" };
-        }
-
-        ZelkAudioProcessorEditor& editor;
-        juce::Component& window;
-
-    private:
-        std::unique_ptr<ZelkAudio::WindowFrames> frames;
-    };
-
     std::optional<juce::Point<int>> storedSize;
     std::optional<std::string> typedSize;
-
-    void printArea (const char* tag, juce::Rectangle<int> area)
-    {
-        std::cout << tag << ' ' << area.getX() << ' ' << area.getY() << ' ' << area.getWidth() << ' '
-                  << area.getHeight() << std::endl;
-    }
 
     void reportWholeWindow (ZelkAudioProcessorEditor& editor, juce::Component& window)
     {
@@ -167,50 +95,9 @@ namespace
         textEditor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     }
 
-    // How many of the editor's pixels on the screen differ visibly from the editor drawn at its size, and how many
-    // there are.
-    std::pair<int, int> compareWithScreen (ZelkAudioProcessorEditor& editor, juce::Component& window)
-    {
-        const auto drawn = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f)
-                               .convertedToFormat (juce::Image::ARGB);
-        const auto at = editor.getScreenPosition() - window.getScreenPosition();
-        auto* display = XOpenDisplay (nullptr);
-
-        if (display == nullptr)
-            throw TrialFailed { "no display to read the window from" };
-
-        auto* image = XGetImage (display, (::Window) window.getPeer()->getNativeHandle(), at.x, at.y,
-                                 (unsigned int) drawn.getWidth(), (unsigned int) drawn.getHeight(), AllPlanes, ZPixmap);
-
-        if (image == nullptr)
-        {
-            XCloseDisplay (display);
-            throw TrialFailed { "the window's picture could not be read" };
-        }
-
-        const juce::Image::BitmapData pixels (drawn, juce::Image::BitmapData::readOnly);
-        int differing = 0;
-
-        for (int y = 0; y < drawn.getHeight(); ++y)
-            for (int x = 0; x < drawn.getWidth(); ++x)
-            {
-                const auto onScreen = XGetPixel (image, x, y);
-                const auto wanted = pixels.getPixelColour (x, y);
-                const auto channel = [onScreen] (int shift) { return (int) ((onScreen >> shift) & 0xff); };
-
-                if (std::abs (channel (16) - wanted.getRed()) > 40 || std::abs (channel (8) - wanted.getGreen()) > 40
-                    || std::abs (channel (0) - wanted.getBlue()) > 40)
-                    ++differing;
-            }
-
-        XDestroyImage (image);
-        XCloseDisplay (display);
-        return { differing, drawn.getWidth() * drawn.getHeight() };
-    }
-
     void run (ZelkAudioProcessorEditor& editor, juce::Component& window)
     {
-        Trial trial (editor, window);
+        const WindowWatch trial (window);
 
         for (int waited = 0; editor.getPluginWindowHandler() == nullptr && waited < settleLimitMs; waited += 10)
             dispatchFor (10);
@@ -256,7 +143,7 @@ namespace
             trial.report ("typed");
             // Time enough for every paint the change asks for; no input comes meanwhile.
             dispatchFor (1000);
-            const auto [differing, all] = compareWithScreen (editor, window);
+            const auto [differing, all] = compareWithScreen (window, window.getLocalArea (&editor, editor.getLocalBounds()));
             std::cout << "PICTURE " << differing << ' ' << all << std::endl;
             return;
         }

@@ -7,17 +7,27 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PluginWindowHandlerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlacementTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlacementNativeFrameTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowWholePaintTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StandaloneWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowSizeManagerTest.cpp)
 
 # The editor in a window of its own under a window manager that the test starts on a display of its own.
 add_executable(hush-window-trial ${CMAKE_CURRENT_LIST_DIR}/WindowTrialProgram.cpp)
 target_include_directories(hush-window-trial PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(hush-window-trial PRIVATE hush_core)
-target_sources(hush_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WindowUnderWindowManagerTest.cpp)
+target_sources(hush_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/WindowUnderWindowManagerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StandaloneWindowUnderWindowManagerTest.cpp)
 # The test asks the display server itself whether the window manager has begun to take windows over.
 target_link_libraries(hush_tests PRIVATE X11::X11)
-target_compile_definitions(hush_tests PRIVATE HUSH_WINDOW_TRIAL_PATH="$<TARGET_FILE:hush-window-trial>")
-add_dependencies(hush_tests hush-window-trial)
+# The same in JUCE's own Standalone window, given sizes by other clients.
+add_executable(hush-standalone-window-trial ${CMAKE_CURRENT_LIST_DIR}/StandaloneWindowTrialProgram.cpp)
+target_include_directories(hush-standalone-window-trial PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(hush-standalone-window-trial PRIVATE hush_core)
+target_compile_definitions(hush_tests PRIVATE
+    HUSH_WINDOW_TRIAL_PATH="$<TARGET_FILE:hush-window-trial>"
+    HUSH_STANDALONE_WINDOW_TRIAL_PATH="$<TARGET_FILE:hush-standalone-window-trial>")
+add_dependencies(hush_tests hush-window-trial hush-standalone-window-trial)
 
 # The built VST3 in a host window, hosted in-process by JUCE's own plug-in hosting: a program of its own, since
 # hosting is compiled only here and the plug-in's shared code has none of it. Sanitizer builds make no bundle.

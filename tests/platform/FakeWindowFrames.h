@@ -34,4 +34,11 @@ namespace hush::test
         Answer answer;
         int* questions;
     };
+
+    /** The answer for a window in a frame with a title bar of 27 pixels and a border of 2, as twm draws it, of
+        which only the origin is known. */
+    inline std::optional<ZelkAudio::WindowFrames::Placement> framedByTwm (juce::Rectangle<int> window)
+    {
+        return ZelkAudio::WindowFrames::Placement { window, window.getPosition() - juce::Point<int> (2, 27) };
+    }
 }
