@@ -182,6 +182,14 @@ namespace ZelkPresetMenu
         return parent != nullptr && browser.isVisible() && browser.getParentComponent() == parent;
     }
 
+    std::vector<juce::Component*> Presets::getOpenBrowserParts()
+    {
+        if (! isPresetBrowserShowing())
+            return {};
+
+        return { browserOverlay.get(), &browser, &closeButton };
+    }
+
     void Presets::showPresetBrowser (bool show)
     {
         if (! show)

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class ZelkAudioProcessor;
 namespace ZelkAudio { class SystemOpener; }
@@ -109,6 +110,8 @@ namespace ZelkPresetMenu
         void hidePresetBrowser();
         /** True while the browser is open in the bar's parent. */
         bool isPresetBrowserShowing() const;
+        /** The backdrop, the browser and its close button while the browser is open; none while it is closed. */
+        std::vector<juce::Component*> getOpenBrowserParts();
 
         /** Enables the undo and redo buttons as the parameter bridge's undo manager allows. Message thread. */
         void updateUndoRedoButtons();
