@@ -32,9 +32,6 @@ namespace ZelkAudio
         /** Tells the round how to find the page open over the editor (see KeyboardRound::OpenPage). */
         void setOpenPage (KeyboardRound::OpenPage finder) { round.setOpenPage (std::move (finder)); }
 
-        /** The controls Tab goes round. */
-        const KeyboardRound& getRound() const noexcept { return round; }
-
         /** Replaces the window system's keyboard (tests use a fake). */
         void setWindowKeyboard (std::unique_ptr<WindowKeyboard> keyboard);
 
@@ -42,8 +39,8 @@ namespace ZelkAudio
             settled and no try is needed any more. In a host the editor is often shown before the host's window can
             take the focus (it maps the editor's window before its own), so the editor tries again until the window
             system has given it the focus, for openingFocusTime after the first try at most. It takes the focus
-            only from the window that holds it, and no more once the user has clicked, the focus has gone to
-            another window after reaching the host's, or the editor has had it. */
+            only while it is in the host's window (or in none), and no more once the user has clicked, the focus has
+            gone to another program's window after reaching the host's, or the editor has had it. */
         bool takeOpeningFocus();
 
         /** How long after its first try the editor keeps trying to take the focus as it opens. */

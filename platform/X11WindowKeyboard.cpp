@@ -4,6 +4,7 @@
 #include "platform/X11WindowFrames.h"
 
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 // Xlib names its key event types with macros that hide the toolkit's KeyPress class.
 namespace
@@ -18,6 +19,7 @@ namespace
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace ZelkAudio
@@ -188,27 +190,43 @@ void X11WindowKeyboard::collectKeysFromKeyboard()
         keysFromKeyboard.pop_front();
 }
 
-unsigned long X11WindowKeyboard::keySymbolOf (const juce::KeyPress& key)
+std::vector<unsigned long> X11WindowKeyboard::keySymbolsOf (const juce::KeyPress& key)
 {
     const auto code = key.getKeyCode();
     // The toolkit marks the keys without a character (arrows, Home, F1...) with a bit of its own above the low byte
-    // of their X symbol.
+    // of their X symbol; Tab, Return, Escape and Backspace carry that low byte alone.
     const auto noCharacter = juce::KeyPress::homeKey & ~0xff;
+    const auto isControlKey = code == juce::KeyPress::tabKey || code == juce::KeyPress::returnKey
+                              || code == juce::KeyPress::escapeKey || code == juce::KeyPress::backspaceKey;
+    unsigned long symbol = 0;
 
-    if (noCharacter != 0 && (code & noCharacter) != 0)
-        return 0xff00u | (unsigned long) (code & 0xff);
+    if ((noCharacter != 0 && (code & noCharacter) != 0) || isControlKey)
+        symbol = 0xff00u | (unsigned long) (code & 0xff);
+    else if (code >= 0x20)
+        // Latin-1 symbols are their code points; any other character has the Unicode symbol.
+        symbol = code < 0x100 ? (unsigned long) code : 0x01000000u | (unsigned long) code;
 
-    // Tab, Return, Escape and Backspace carry the low byte of their X symbol.
-    for (const auto controlKey : { juce::KeyPress::tabKey, juce::KeyPress::returnKey, juce::KeyPress::escapeKey,
-                                   juce::KeyPress::backspaceKey })
-        if (code == controlKey)
-            return 0xff00u | (unsigned long) (code & 0xff);
+    if (symbol == 0)
+        return {};
 
-    if (code < 0x20)
-        return 0;
+    // What the toolkit turns the keypad's keys into (its hyphen for the keypad's minus among them).
+    static const std::pair<unsigned long, unsigned long> keypadTwins[] = {
+        { XK_Return, XK_KP_Enter }, { XK_plus, XK_KP_Add }, { XK_hyphen, XK_KP_Subtract }, { XK_minus, XK_KP_Subtract },
+        { XK_asterisk, XK_KP_Multiply }, { XK_slash, XK_KP_Divide }, { XK_period, XK_KP_Decimal },
+        { XK_0, XK_KP_0 }, { XK_1, XK_KP_1 }, { XK_2, XK_KP_2 }, { XK_3, XK_KP_3 }, { XK_4, XK_KP_4 },
+        { XK_5, XK_KP_5 }, { XK_6, XK_KP_6 }, { XK_7, XK_KP_7 }, { XK_8, XK_KP_8 }, { XK_9, XK_KP_9 },
+        { XK_Left, XK_KP_Left }, { XK_Right, XK_KP_Right }, { XK_Up, XK_KP_Up }, { XK_Down, XK_KP_Down },
+        { XK_Home, XK_KP_Home }, { XK_End, XK_KP_End }, { XK_Page_Up, XK_KP_Page_Up },
+        { XK_Page_Down, XK_KP_Page_Down }, { XK_Insert, XK_KP_Insert }, { XK_Delete, XK_KP_Delete },
+    };
 
-    // Latin-1 symbols are their code points; any other character has the Unicode symbol.
-    return code < 0x100 ? (unsigned long) code : 0x01000000u | (unsigned long) code;
+    std::vector<unsigned long> symbols { symbol };
+
+    for (const auto& [main, keypad] : keypadTwins)
+        if (main == symbol)
+            symbols.push_back (keypad);
+
+    return symbols;
 }
 
 bool X11WindowKeyboard::passToHost (void* nativeWindow, const juce::KeyPress& key)
@@ -222,15 +240,17 @@ bool X11WindowKeyboard::passToHost (void* nativeWindow, const juce::KeyPress& ke
     const ScopedErrorTrap trap (x);
     collectKeysFromKeyboard();
 
-    const auto symbol = keySymbolOf (key);
-    const auto keycode = symbol != 0 ? XKeysymToKeycode (x, symbol) : 0;
+    std::vector<unsigned int> keycodes;
 
-    if (keycode == 0)
-        return false;
+    for (const auto symbol : keySymbolsOf (key))
+        if (const auto keycode = XKeysymToKeycode (x, symbol); keycode != 0)
+            keycodes.push_back (keycode);
 
     // The newest such key is the one the toolkit is handling; older ones the editor used, or they are gone.
-    const auto found = std::find_if (keysFromKeyboard.rbegin(), keysFromKeyboard.rend(),
-                                     [&] (const KeyFromKeyboard& k) { return k.keycode == keycode; });
+    const auto found = std::find_if (keysFromKeyboard.rbegin(), keysFromKeyboard.rend(), [&] (const KeyFromKeyboard& k)
+    {
+        return std::find (keycodes.begin(), keycodes.end(), k.keycode) != keycodes.end();
+    });
 
     if (found == keysFromKeyboard.rend())
         return false;

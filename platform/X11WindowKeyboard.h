@@ -3,6 +3,7 @@
 #include "WindowKeyboard.h"
 
 #include <deque>
+#include <vector>
 
 namespace ZelkAudio
 {
@@ -20,9 +21,10 @@ namespace ZelkAudio
         void watchKeys (void* nativeWindow) override;
         bool passToHost (void* nativeWindow, const juce::KeyPress& key) override;
 
-        /** The X key symbol of a toolkit key press (0 when it has none): what passToHost looks for among the keys
-            that came from the keyboard. */
-        static unsigned long keySymbolOf (const juce::KeyPress& key);
+        /** The X key symbols a toolkit key press can have come from (none for a key it cannot tell): what
+            passToHost looks for among the keys that came from the keyboard. The toolkit gives keys of the numeric
+            keypad the symbols of their twins on the main keyboard, so both are listed. */
+        static std::vector<unsigned long> keySymbolsOf (const juce::KeyPress& key);
 
     private:
         struct KeyFromKeyboard

@@ -275,6 +275,16 @@ TEST_F (EditorKeyboard, KeysTheEditorDoesNotUseGoToTheHostsWindowOnceAndOnlyFrom
     dispatchFor (300);
     EXPECT_FALSE (windows.keySentTo (host).has_value()) << "the key came back to the host";
 
+    // Keys of the numeric keypad, which the toolkit gives the symbols of their twins on the main keyboard.
+    for (const auto key : { XK_KP_Add, XK_KP_Enter, XK_KP_Subtract })
+    {
+        SCOPED_TRACE (XKeysymToString (key));
+        windows.type (key);
+        std::optional<XKeyEvent> keypad;
+        EXPECT_TRUE (dispatchUntil ([&] { return (keypad = windows.keySentTo (host)).has_value(); }, 2000));
+        EXPECT_EQ (keypad.has_value() ? keypad->keycode : 0u, windows.keycodeOf (key));
+    }
+
     // Tab moves through the editor's controls and stays there.
     windows.type (XK_Tab);
     ASSERT_TRUE (dispatchUntil ([&] { return editor->isParentOf (juce::Component::getCurrentlyFocusedComponent()); }, 2000));
