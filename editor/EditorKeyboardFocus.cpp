@@ -2,18 +2,6 @@
 
 namespace ZelkAudio
 {
-    namespace
-    {
-        class EditorTraverser : public juce::KeyboardFocusTraverser
-        {
-        public:
-            // The toolkit asks for a default control when a component that takes no focus is clicked (or loses a
-            // focused child), and would give the focus to the first switch of that section: Return would then work
-            // a switch nobody chose. With none here the request climbs to the editor, which takes the focus.
-            juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
-        };
-    }
-
     // A rounded rim inside the control's bounds, so that a control filling its parent (the preset bar's buttons)
     // keeps the whole mark: a pill on a wide control, a ring on a square one.
     struct EditorKeyboardFocus::MarkLook : juce::FocusOutline::OutlineWindowProperties
@@ -37,6 +25,8 @@ namespace ZelkAudio
 
     EditorKeyboardFocus::EditorKeyboardFocus (juce::Component& editorToWatch)
         : editor (editorToWatch),
+          round (editorToWatch),
+          windowKeyboard (WindowKeyboard::createDefault()),
           mark ([this]
           {
               auto made = std::make_unique<MarkLook>();
@@ -47,19 +37,24 @@ namespace ZelkAudio
         juce::Desktop::getInstance().addFocusChangeListener (this);
         editor.addMouseListener (this, true);
         editor.addKeyListener (this);
+        editor.addComponentListener (this);
     }
 
     EditorKeyboardFocus::~EditorKeyboardFocus()
     {
+        if (openingFocusStarted && ! openingFocusSettled)
+            juce::Desktop::getInstance().removeGlobalMouseListener (&clickWatcher);
+
+        editor.removeComponentListener (this);
         editor.removeKeyListener (this);
         editor.removeMouseListener (this);
         juce::Desktop::getInstance().removeFocusChangeListener (this);
         mark.setOwner (nullptr);
     }
 
-    std::unique_ptr<juce::ComponentTraverser> EditorKeyboardFocus::createTraverser()
+    void EditorKeyboardFocus::setWindowKeyboard (std::unique_ptr<WindowKeyboard> keyboard)
     {
-        return std::make_unique<EditorTraverser>();
+        windowKeyboard = std::move (keyboard);
     }
 
     void EditorKeyboardFocus::setMarkColour (juce::Colour colour)
@@ -120,11 +115,119 @@ namespace ZelkAudio
 
     bool EditorKeyboardFocus::keyPressed (const juce::KeyPress& key, juce::Component*)
     {
-        if (key.isKeyCode (juce::KeyPress::tabKey))
-            focusMovedByKeyboard = true;
+        // Tab with Control or Alt is not a move through the controls: a host may have a use for it.
+        const auto modifiers = key.getModifiers();
 
-        // Only noted: the key goes on to whoever moves the focus.
-        return false;
+        if (! key.isKeyCode (juce::KeyPress::tabKey) || modifiers.isCtrlDown() || modifiers.isAltDown()
+            || modifiers.isCommandDown())
+            return false;
+
+        // The editor moves the focus itself, also out of an open field, whose box would hand it on by the toolkit's
+        // own order, to controls out of sight among them.
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        auto& from = focused != nullptr && editor.isParentOf (focused) ? *focused : editor;
+
+        juce::Component::SafePointer<juce::Component> next (round.step (from, ! modifiers.isShiftDown()));
+
+        // An open field holds the editor's other controls while it is open (it is modal); as with the toolkit's own
+        // Tab, it is closed as a click beside it would close it, keeping what was typed.
+        if (next != nullptr && next->isCurrentlyBlockedByAnotherModalComponent())
+            if (auto* modal = juce::Component::getCurrentlyModalComponent())
+                modal->inputAttemptWhenModal();
+
+        if (next != nullptr && ! next->isCurrentlyBlockedByAnotherModalComponent())
+        {
+            focusMovedByKeyboard = true;
+            next->grabKeyboardFocus();
+
+            // What the toolkit does for a box reached by Tab: open its field, so typing goes there at once.
+            if (auto* box = dynamic_cast<juce::Label*> (next.getComponent()); box != nullptr && box->isEditableOnSingleClick()
+                                                                && ! box->isBeingEdited())
+                box->showEditor();
+        }
+
+        return true;
+    }
+
+    bool EditorKeyboardFocus::passToHost (const juce::KeyPress& key)
+    {
+        auto* peer = editor.getPeer();
+        return peer != nullptr && windowKeyboard != nullptr && windowKeyboard->passToHost (peer->getNativeHandle(), key);
+    }
+
+    bool EditorKeyboardFocus::takeOpeningFocus()
+    {
+        if (openingFocusSettled)
+            return true;
+
+        auto* peer = editor.getPeer();
+
+        if (peer == nullptr || windowKeyboard == nullptr)
+            return false;
+
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (! openingFocusStarted)
+        {
+            openingFocusStarted = true;
+            openingFocusStart = now;
+            juce::Desktop::getInstance().addGlobalMouseListener (&clickWatcher);
+            // From the first moment, so that the first key the user gives the host's shortcuts is known as theirs.
+            windowKeyboard->watchKeys (peer->getNativeHandle());
+        }
+
+        using Focus = WindowKeyboard::Focus;
+        const auto focus = windowKeyboard->findFocus (peer->getNativeHandle());
+        const auto held = [&] { return peer->isFocused() && editor.hasKeyboardFocus (true); };
+
+        focusReachedHost = focusReachedHost || focus == Focus::inWindow || focus == Focus::inHost;
+
+        // A click puts the focus where it belongs by itself, and a focus that left the host's window for another
+        // was moved on by the user or the host.
+        const auto settled = clickWatcher.clicked || (focus != Focus::elsewhere && held())
+                             || (focus == Focus::elsewhere && focusReachedHost)
+                             || now - openingFocusStart > openingFocusTime;
+
+        if (! settled)
+        {
+            // Another program's window has it: the editor takes nothing from there, and waits for the host's.
+            if (focus == Focus::elsewhere)
+                return false;
+
+            // The toolkit asks the window system for the focus only once the window can be seen, and otherwise
+            // returns without a word; hence the tries.
+            editor.grabKeyboardFocus();
+
+            if (! held())
+                return false;
+        }
+
+        settleOpeningFocus();
+        return true;
+    }
+
+    void EditorKeyboardFocus::settleOpeningFocus()
+    {
+        if (openingFocusStarted && ! openingFocusSettled)
+            juce::Desktop::getInstance().removeGlobalMouseListener (&clickWatcher);
+
+        openingFocusSettled = true;
+    }
+
+    void EditorKeyboardFocus::componentChildrenChanged (juce::Component&)
+    {
+        // A page opening over the editor adds its parts one by one: the focus is looked at once they are all in.
+        triggerAsyncUpdate();
+    }
+
+    void EditorKeyboardFocus::handleAsyncUpdate()
+    {
+        // A control a page now covers keeps no focus: Return would work it out of sight.
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+        if (focused != nullptr && focused != &editor && editor.isParentOf (focused) && ! round.reaches (*focused)
+            && ! takesTyping (*focused))
+            editor.grabKeyboardFocus();
     }
 
     void EditorKeyboardFocus::updateMark()

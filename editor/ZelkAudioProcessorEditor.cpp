@@ -90,9 +90,10 @@ ZelkAudioProcessorEditor::ZelkAudioProcessorEditor (ZelkAudioProcessor& processo
     }
 
     // The focus taken on opening is the editor's own, not its first focusable child's (a preset arrow would take
-    // Return), so keys it does not use go on to the host.
+    // Return), so that keys it does not use go on to the host (see keyPressed).
     setWantsKeyboardFocus (true);
     keyboardFocus = std::make_unique<ZelkAudio::EditorKeyboardFocus> (*this);
+    keyboardFocus->setOpenPage ([this] { return getOpenPageParts(); });
     setSize (800, 500);
 
     visualiserFramerate = std::make_unique<VisualiserFramerate> ([this]
@@ -198,24 +199,27 @@ void ZelkAudioProcessorEditor::initialiseWindowHandler()
 
 bool ZelkAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    // The toolkit moves the focus on only among siblings, and an editor in a host's window has no parent to
-    // have any: the round of its controls starts here.
-    if (! key.isKeyCode (juce::KeyPress::tabKey) || ! hasKeyboardFocus (false))
-        return false;
-
-    const auto traverser = createKeyboardFocusTraverser();
-    const auto controls = traverser != nullptr ? traverser->getAllComponents (this) : std::vector<juce::Component*>();
-
-    if (controls.empty())
-        return false;
-
-    (key.getModifiers().isShiftDown() ? controls.back() : controls.front())->grabKeyboardFocus();
-    return true;
+    // The last stop inside the editor: Tab was taken on the way (EditorKeyboardFocus), and nothing below used this
+    // key. An editor in a host's window holds the keyboard the host would otherwise have had.
+    return keyboardFocus != nullptr && keyboardFocus->passToHost (key);
 }
 
 std::unique_ptr<juce::ComponentTraverser> ZelkAudioProcessorEditor::createKeyboardFocusTraverser()
 {
-    return ZelkAudio::EditorKeyboardFocus::createTraverser();
+    return keyboardFocus != nullptr ? keyboardFocus->createTraverser()
+                                    : ZelkAudio::KeyboardRound::createTraverserWithoutRound();
+}
+
+std::vector<juce::Component*> ZelkAudioProcessorEditor::getOpenPageParts()
+{
+    // The window-size page lies above everything, the open preset browser included.
+    if (windowSizePage != nullptr)
+        return { windowSizePage.get() };
+
+    if (auto* bar = audioProcessor.presets.get(); bar != nullptr && bar->getParentComponent() == this)
+        return bar->getOpenBrowserParts();
+
+    return {};
 }
 
 void ZelkAudioProcessorEditor::paint (juce::Graphics& g)
@@ -225,19 +229,18 @@ void ZelkAudioProcessorEditor::paint (juce::Graphics& g)
 
 void ZelkAudioProcessorEditor::grabFocusWhenShowing()
 {
-    if (keyboardFocusGrabbed)
+    if (openingFocusSettled || keyboardFocus == nullptr)
         return;
 
-    if (isShowing() || isOnDesktop())
+    if ((isShowing() || isOnDesktop()) && keyboardFocus->takeOpeningFocus())
     {
-        grabKeyboardFocus();
-        keyboardFocusGrabbed = true;
+        openingFocusSettled = true;
         stopTimer();
+        return;
     }
-    else
-    {
+
+    if (! isTimerRunning())
         startTimer (100);
-    }
 }
 
 void ZelkAudioProcessorEditor::resized()
@@ -291,19 +294,7 @@ void ZelkAudioProcessorEditor::layoutOverlays()
 
 void ZelkAudioProcessorEditor::timerCallback()
 {
-    if (! keyboardFocusGrabbed)
-    {
-        if (! isShowing() && ! isOnDesktop())
-        {
-            startTimer (100);
-            return;
-        }
-
-        grabKeyboardFocus();
-        keyboardFocusGrabbed = true;
-    }
-
-    stopTimer();
+    grabFocusWhenShowing();
 }
 
 int ZelkAudioProcessorEditor::getControlParameterIndex (juce::Component& component)

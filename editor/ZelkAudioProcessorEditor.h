@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class ZelkAudioProcessor;
 namespace ZelkPresetMenu { class Presets; }
@@ -36,10 +37,11 @@ public:
         before the host drove the message queue (the host's attachment changes the hierarchy), and under JUCE's LV2
         wrapper the window handler is made here, as the wrapper takes the editor in. */
     void parentHierarchyChanged() override;
-    /** Tab, while the editor itself has the keyboard focus, moves it to the first of its controls (Shift-Tab to
-        the last); other keys go on to the host. */
+    /** A key nothing in the editor used goes on to the host's window, where the window system allows it (see
+        EditorKeyboardFocus::passToHost). */
     bool keyPressed (const juce::KeyPress& key) override;
-    /** A click on a part of the editor that takes no focus gives the focus to the editor, never to a control. */
+    /** Walks the controls the user can see; a click on a part of the editor that takes no focus gives the focus to
+        the editor, never to a control. */
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     /** The index of the host parameter whose display name equals the component's name. */
     int getControlParameterIndex (juce::Component& component) override;
@@ -64,6 +66,9 @@ public:
     void hideWindowSizePage();
     /** The open window-size page, or null. */
     juce::Component* getWindowSizePage() const noexcept { return windowSizePage.get(); }
+    /** The parts of the page open over the editor (the window-size page, or else the preset browser with its
+        backdrop and close button); none while neither is open. Tab goes round their controls alone. */
+    std::vector<juce::Component*> getOpenPageParts();
 
     /** Where clicks and Tab leave the keyboard focus, and the mark on the control Tab reached. */
     ZelkAudio::EditorKeyboardFocus& getKeyboardFocus() noexcept { return *keyboardFocus; }
@@ -97,7 +102,8 @@ private:
     void layoutOverlays();
 
     std::unique_ptr<VisualiserFramerate> visualiserFramerate;
-    bool keyboardFocusGrabbed = false;
+    // Set once the focus the editor takes as it opens needs no more tries (EditorKeyboardFocus::takeOpeningFocus).
+    bool openingFocusSettled = false;
     std::unique_ptr<ZelkAudio::EditorKeyboardFocus> keyboardFocus;
     // Set while the editor waits for the thread that built it to drive the message queue.
     std::atomic<bool> awaitingHostThread { false };

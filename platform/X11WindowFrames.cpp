@@ -1,7 +1,8 @@
 #include "platform/X11WindowFrames.h"
 
+#include "platform/X11Support.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdlib>
@@ -11,72 +12,8 @@ namespace ZelkAudio
 
 namespace
 {
-    // Xlib's default error handler ends the process. Our requests name a window the toolkit may destroy at any
-    // moment, so errors are only noted while we ask. Runs on the message thread, as the toolkit's own X calls do.
-    class ScopedErrorTrap
-    {
-    public:
-        explicit ScopedErrorTrap (::Display* d) : display (d)
-        {
-            failed() = false;
-            previous = XSetErrorHandler ([] (::Display*, XErrorEvent*) { failed() = true; return 0; });
-        }
-
-        ~ScopedErrorTrap()
-        {
-            XSync (display, False);
-            XSetErrorHandler (previous);
-        }
-
-        bool anyError() const
-        {
-            XSync (display, False);
-            return failed();
-        }
-
-    private:
-        static bool& failed()
-        {
-            static bool flag = false;
-            return flag;
-        }
-
-        ::Display* display;
-        XErrorHandler previous = nullptr;
-    };
-
-    // One property of 32-bit items; empty when missing, of another type or shorter than wanted.
-    std::optional<std::vector<long>> readProperty (::Display* display, ::Window window, const char* name,
-                                                   ::Atom type, unsigned long wanted)
-    {
-        const auto atom = XInternAtom (display, name, True);
-
-        if (atom == 0)
-            return {};
-
-        ::Atom actualType = 0;
-        int actualFormat = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char* data = nullptr;
-
-        if (XGetWindowProperty (display, window, atom, 0, (long) wanted, False, type == 0 ? atom : type, &actualType,
-                                &actualFormat, &count, &remaining, &data) != Success)
-            return {};
-
-        std::optional<std::vector<long>> items;
-
-        if (data != nullptr && actualFormat == 32 && count >= wanted)
-        {
-            // Xlib hands 32-bit items over as longs.
-            const auto* values = reinterpret_cast<const long*> (data);
-            items = std::vector<long> (values, values + wanted);
-        }
-
-        if (data != nullptr)
-            XFree (data);
-
-        return items;
-    }
+    using X11Support::ScopedErrorTrap;
+    using X11Support::readProperty;
 
     // The window's inside on the screen; border, when given, receives the width of the border the server draws
     // round it (twm gives its frames one).

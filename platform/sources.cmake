@@ -4,8 +4,9 @@ target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/OutsideText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Utf8.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XdgOpener.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/X11WindowFrames.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/X11WindowFrames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/X11WindowKeyboard.cpp)
 
-# Window frames are read from the X server directly.
+# Window frames and the keyboard focus are read from the X server directly.
 find_package(X11 REQUIRED)
 target_link_libraries(HushSwayMachine PRIVATE X11::X11)

@@ -207,6 +207,14 @@ namespace ZelkPresetMenu
         return *browser;
     }
 
+    std::vector<juce::Component*> Presets::getOpenBrowserParts()
+    {
+        if (! isPresetBrowserShowing())
+            return {};
+
+        return { browserOverlay.get(), browser.get(), &closeButton };
+    }
+
     void Presets::showPresetBrowser (bool show)
     {
         if (! show)

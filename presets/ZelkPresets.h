@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class ZelkAudioProcessor;
 namespace ZelkAudio { class SystemOpener; }
@@ -114,6 +115,8 @@ namespace ZelkPresetMenu
         /** The browser, made on first use: its scroll view reaches the desktop, and with it the display, which an
             instance without an editor never opens. Message thread. */
         PresetBrowser::Browser& getBrowser();
+        /** The backdrop, the browser and its close button while the browser is open; none while it is closed. */
+        std::vector<juce::Component*> getOpenBrowserParts();
 
         /** Enables the undo and redo buttons as the parameter bridge's undo manager allows. Message thread. */
         void updateUndoRedoButtons();

@@ -4,6 +4,8 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/GenEditorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ZelkAudioProcessorEditorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorInAHostsWindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorKeyboardTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeyboardRoundTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginWindowHandlerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlacementTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlacementNativeFrameTest.cpp
@@ -18,8 +20,9 @@ target_link_libraries(hush-window-trial PRIVATE hush_core)
 target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WindowUnderWindowManagerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StandaloneWindowUnderWindowManagerTest.cpp)
-# The test asks the display server itself whether the window manager has begun to take windows over.
-target_link_libraries(hush_tests PRIVATE X11::X11)
+# The test asks the display server itself whether the window manager has begun to take windows over; the keyboard
+# tests type through the server's test extension.
+target_link_libraries(hush_tests PRIVATE X11::X11 X11::Xtst)
 # The same in JUCE's own Standalone window, given sizes by other clients.
 add_executable(hush-standalone-window-trial ${CMAKE_CURRENT_LIST_DIR}/StandaloneWindowTrialProgram.cpp)
 target_include_directories(hush-standalone-window-trial PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
@@ -68,4 +71,8 @@ if(TARGET HushSwayMachine_LV2 AND NOT HUSH_SANITIZE)
     add_test(NAME HostTrials.Lv2EditorInJalv
              COMMAND bash "${CMAKE_SOURCE_DIR}/tools/host-trials/jalv-lv2-editor.sh" "${hush_lv2_bundle}")
     set_tests_properties(HostTrials.Lv2EditorInJalv PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 ENVIRONMENT RUNS=1)
+    # The keyboard in the same host: Tab right after opening, the host's Ctrl+Q, keys the host hands back.
+    add_test(NAME HostTrials.Lv2KeyboardInJalv
+             COMMAND bash "${CMAKE_SOURCE_DIR}/tools/host-trials/jalv-lv2-keyboard.sh" "${hush_lv2_bundle}")
+    set_tests_properties(HostTrials.Lv2KeyboardInJalv PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endif()

@@ -9,13 +9,16 @@
 #include "notifications/views/Client.h"
 #include "presets/ZelkPresets.h"
 #include "tests/platform/FakeSystemOpener.h"
+#include "tests/platform/FakeWindowKeyboard.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-#include <optional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace hush::test;
@@ -54,6 +57,32 @@ namespace
         }
 
         return found;
+    }
+
+    // The window-size page open over the editor in its "Fixed" mode, with the size box shown; null when it is not.
+    ZelkAudio::WindowSizeManager* showFixedSizePage (ZelkAudioProcessorEditor& editor)
+    {
+        editor.showWindowSizePage();
+        auto* page = editor.getWindowSizePage();
+        const auto managers = page != nullptr ? showingChildrenOf<ZelkAudio::WindowSizeManager> (*page)
+                                              : std::vector<ZelkAudio::WindowSizeManager*>();
+
+        if (managers.size() != 1)
+            return nullptr;
+
+        auto& manager = *managers.front();
+        clickThroughWindow (manager.fixedToggle);
+        return dispatchUntil ([&] { return manager.sizeBox.isShowing(); }) ? &manager : nullptr;
+    }
+
+    // Types 150 and Return into the size box's open field: the editor takes 150 % of its base size.
+    void typeSizeOf150Percent (juce::Component& editor)
+    {
+        for (const auto digit : { '1', '5', '0' })
+            editor.getPeer()->handleKeyPress (juce::KeyPress (digit, {}, (juce::juce_wchar) digit));
+
+        editor.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (dispatchUntil ([&] { return editor.getWidth() == 1179; })) << editor.getBounds().toString();
     }
 }
 
@@ -309,14 +338,15 @@ TEST_F (ProductEditorKeyboard, AControlThatGoesAwayWithTheFocusLeavesItToTheEdit
 {
     auto editor = openFocused();
 
-    // Tab reaches the warble speed's number box; automation then turns the speed to note values, which hides it.
-    for (int presses = 0; presses < 100; ++presses)
-        if (auto* focused = pressTab (*editor); focused != nullptr && focused->getName() == "Warble Speed Time")
-            break;
-
-    auto* timeBox = juce::Component::getCurrentlyFocusedComponent();
-    ASSERT_NE (timeBox, nullptr);
-    ASSERT_EQ (timeBox->getName(), "Warble Speed Time");
+    // The warble speed's number box has the focus (as the toolkit gives it for a moment on a click); automation
+    // then turns the speed to note values, which hides it.
+    const auto numberBoxes = showingChildrenOf<ZelkAudio::SliderLabel> (*editor);
+    const auto found = std::find_if (numberBoxes.begin(), numberBoxes.end(),
+                                     [] (auto* box) { return box->getName() == "Warble Speed Time"; });
+    ASSERT_NE (found, numberBoxes.end());
+    juce::Component* timeBox = *found;
+    timeBox->grabKeyboardFocus();
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), timeBox);
 
     auto* timeMode = processor.getGenWrapper().getParameters().getParameter ("warbletimemode");
     ASSERT_NE (timeMode, nullptr);
@@ -366,8 +396,7 @@ TEST_F (ProductEditorKeyboard, TheControlTabReachesWearsTheMarkUntilTheFocusOrTh
     const auto marksOnly = [&] (juce::Component* control) { return dispatchUntil ([&] { return focus.getMarkedComponent() == control; }); };
     const auto areaOf = [&] (juce::Component* control) { return editor->getLocalArea (control, control->getLocalBounds()); };
 
-    // Every control of the round: one of the preset bar's, the flutter types' and the tone section's switches, the
-    // number boxes.
+    // Every control of the round: the preset bar's buttons, the flutter types' and the tone section's switches.
     const auto unmarked = pictureOf (*editor);
     std::vector<juce::Component*> round { pressTab (*editor) };
 
@@ -445,15 +474,10 @@ TEST_F (ProductEditorKeyboard, TheControlTabReachesWearsTheMarkUntilTheFocusOrTh
 TEST_F (ProductEditorKeyboard, TheSizeBoxTakesTypingAfterAClick)
 {
     auto editor = openFocused();
-    editor->showWindowSizePage();
-    auto* page = editor->getWindowSizePage();
-    ASSERT_NE (page, nullptr);
-    const auto managers = showingChildrenOf<ZelkAudio::WindowSizeManager> (*page);
-    ASSERT_EQ (managers.size(), 1u);
-    auto& manager = *managers.front();
+    auto* fixedPage = showFixedSizePage (*editor);
+    ASSERT_NE (fixedPage, nullptr);
+    auto& manager = *fixedPage;
 
-    clickThroughWindow (manager.fixedToggle);
-    ASSERT_TRUE (dispatchUntil ([&] { return manager.sizeBox.isShowing(); }));
     clickThroughWindow (manager.sizeBox);
     dispatchFor (20);
 
@@ -467,12 +491,240 @@ TEST_F (ProductEditorKeyboard, TheSizeBoxTakesTypingAfterAClick)
     ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), field);
 
     field->selectAll();
+    typeSizeOf150Percent (*editor);
 
-    for (const auto digit : { '1', '5', '0' })
-        editor->getPeer()->handleKeyPress (juce::KeyPress (digit, {}, (juce::juce_wchar) digit));
+    editor.reset();
+}
 
-    editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (dispatchUntil ([&] { return editor->getWidth() == 1179; })) << editor->getBounds().toString();
+namespace
+{
+    // The round Tab makes from the editor's own focus: every control it reaches until it comes back to the first.
+    std::vector<juce::Component*> roundFromTheEditor (juce::Component& editor)
+    {
+        editor.grabKeyboardFocus();
+        std::vector<juce::Component*> reached { pressTab (editor) };
+
+        while (reached.size() < 200)
+        {
+            auto* next = pressTab (editor);
+
+            if (next == reached.front() || next == nullptr)
+                break;
+
+            reached.push_back (next);
+        }
+
+        return reached;
+    }
+
+    // What the user sees of a control: its middle is not under anything else that takes clicks, and, while a page is
+    // open, it lies on that page.
+    bool userSees (juce::Component& editor, juce::Component& control, const std::vector<juce::Component*>& page)
+    {
+        const auto middle = editor.getLocalPoint (&control, control.getLocalBounds().getCentre());
+        auto* atMiddle = editor.getComponentAt (middle);
+        const auto onPage = page.empty() || std::any_of (page.begin(), page.end(), [&] (juce::Component* part)
+        {
+            return part != nullptr && (part == &control || part->isParentOf (&control));
+        });
+
+        return control.isShowing() && ! control.getLocalBounds().isEmpty() && onPage
+               && (atMiddle == &control || control.isParentOf (atMiddle));
+    }
+}
+
+TEST_F (ProductEditorKeyboard, TabReachesOnlyWhatTheUserSeesAndReturnWorksNothingOutOfSight)
+{
+    auto editor = openFocused();
+    auto& tone = editor->mainPanel.toneControlSection;
+    auto* bar = editor->presetBar;
+    ASSERT_NE (bar, nullptr);
+    auto& parameters = processor.getGenWrapper().getParameters();
+    auto* toneOnOff = parameters.getParameter ("tonecontrol");
+    ASSERT_NE (toneOnOff, nullptr);
+
+    // The six controls under the tone section's cover, by their parameters.
+    const juce::StringArray toneParameters { "saturate", "noise", "width", "volume", "dark", "bright" };
+
+    const auto setToneOn = [&] (bool on)
+    {
+        if (toneOnOff->getValue() != (on ? 1.0f : 0.0f))
+            toneOnOff->setValueNotifyingHost (on ? 1.0f : 0.0f);
+
+        return dispatchUntil ([&] { return ! tone.isCoverSliding() && tone.getCover().getY() == (on ? tone.getHeight() : 0); });
+    };
+
+    struct State
+    {
+        const char* name;
+        std::function<void()> open;
+        // The parameters whose controls are out of sight in this state.
+        std::function<bool (const juce::String& parameterId)> hidden;
+        bool pageOpen;
+    };
+
+    const State states[] = {
+        { "the preset browser open", [&] { setToneOn (true); if (! bar->isPresetBrowserShowing()) bar->showPresetBrowser (true); },
+          [] (const juce::String&) { return true; }, true },
+        { "the window-size page open", [&] { setToneOn (true); editor->showWindowSizePage(); },
+          [] (const juce::String&) { return true; }, true },
+        { "the tone section off", [&] { setToneOn (false); },
+          [&] (const juce::String& id) { return toneParameters.contains (id); }, false },
+    };
+
+    const auto valuesOf = [&]
+    {
+        std::map<juce::String, float> values;
+
+        for (auto* parameter : processor.getParameters())
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+                values[withId->paramID] = withId->getValue();
+
+        return values;
+    };
+
+    for (const auto& state : states)
+    {
+        SCOPED_TRACE (state.name);
+        state.open();
+        dispatchFor (20);
+
+        // A preset loaded and unchanged, as in the browser's case the user leaves it.
+        processor.presets->currentPresetModified = false;
+        const auto page = editor->getOpenPageParts();
+        const auto round = roundFromTheEditor (*editor);
+        ASSERT_FALSE (round.empty());
+
+        for (auto* control : round)
+        {
+            ASSERT_NE (control, nullptr);
+            EXPECT_TRUE (userSees (*editor, *control, page)) << control->getName() << " is out of sight";
+            EXPECT_EQ (dynamic_cast<ZelkAudio::SliderLabel*> (control), nullptr)
+                << control->getName() << ": a number box answers no key";
+        }
+
+        // Tab one to all the way round, then Return: nothing out of sight changes, and an untouched preset stays so.
+        for (size_t presses = 1; presses <= round.size() + 1; ++presses)
+        {
+            SCOPED_TRACE ("Tab " + std::to_string (presses) + " times");
+            state.open();
+            const auto before = valuesOf();
+            const auto preset = processor.presets->getCurrentPresetFile();
+            const bool wasModified = processor.presets->currentPresetModified;
+            editor->grabKeyboardFocus();
+
+            for (size_t i = 0; i < presses; ++i)
+                pressTab (*editor);
+
+            editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+            dispatchFor (20);
+
+            // A preset the bar's arrows loaded (they are in sight while the tone section is off) sets everything.
+            if (processor.presets->getCurrentPresetFile() != preset)
+            {
+                EXPECT_FALSE (state.pageOpen) << "a preset was loaded from under the page";
+                continue;
+            }
+
+            const auto after = valuesOf();
+
+            for (const auto& [id, value] : after)
+                EXPECT_FALSE (state.hidden (id) && before.at (id) != value) << id << " changed out of sight";
+
+            if (after == before)
+                EXPECT_EQ (processor.presets->currentPresetModified.load(), wasModified);
+        }
+
+        bar->hidePresetBrowser();
+        editor->hideWindowSizePage();
+    }
+
+    setToneOn (true);
+    editor.reset();
+}
+
+TEST_F (ProductEditorKeyboard, TabOpensTheSizeBoxForTypingAndNeverRingsIt)
+{
+    auto editor = openFocused();
+    auto& focus = editor->getKeyboardFocus();
+    auto* fixedPage = showFixedSizePage (*editor);
+    ASSERT_NE (fixedPage, nullptr);
+    auto& manager = *fixedPage;
+
+    // Round the page's controls until Tab has opened the size box's field; no control of the box wears the mark.
+    juce::TextEditor* field = nullptr;
+
+    for (int presses = 0; presses < 10 && field == nullptr; ++presses)
+    {
+        pressTab (*editor);
+        dispatchFor (30);
+        auto* marked = focus.getMarkedComponent();
+        EXPECT_FALSE (marked != nullptr && (marked == &manager.sizeBox || manager.sizeBox.isParentOf (marked)))
+            << "the mark is on the size box's " << marked->getName();
+
+        if (auto* focused = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+            focused != nullptr && manager.sizeBox.isParentOf (focused))
+            field = focused;
+    }
+
+    ASSERT_NE (field, nullptr) << "Tab never opened the size box's field";
+    EXPECT_EQ (focus.getMarkedComponent(), nullptr);
+
+    // The field takes typing at once, as after a click.
+    field->selectAll();
+    typeSizeOf150Percent (*editor);
+
+    editor.reset();
+}
+
+TEST_F (ProductEditorKeyboard, OnlyKeysNothingInTheEditorUsesGoOnToTheHost)
+{
+    auto editor = openFocused();
+    std::vector<juce::KeyPress> passed;
+    editor->getKeyboardFocus().setWindowKeyboard (std::make_unique<FakeWindowKeyboard> (passed));
+
+    const auto press = [&] (const juce::KeyPress& key)
+    {
+        passed.clear();
+        editor->getPeer()->handleKeyPress (key);
+        dispatchFor (20);
+        return passed;
+    };
+
+    const juce::KeyPress quit ('q', juce::ModifierKeys::ctrlModifier, 0x11);
+    const juce::KeyPress controlTab (juce::KeyPress::tabKey, juce::ModifierKeys::ctrlModifier, 0);
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+
+    // From the editor's own focus: the host's shortcuts, Return and Control-Tab go on; Tab moves the focus.
+    for (const auto& key : { quit, juce::KeyPress ('a', {}, 'a'), returnKey, controlTab })
+    {
+        SCOPED_TRACE (key.getTextDescription());
+        editor->grabKeyboardFocus();
+        EXPECT_EQ (press (key), std::vector<juce::KeyPress> { key });
+    }
+
+    EXPECT_TRUE (press (juce::KeyPress (juce::KeyPress::tabKey)).empty());
+
+    // A switch Tab reached takes Return itself, and passes on what it does not use.
+    auto* power = showingChildrenOf<ZelkAudio::ThreadSafeButton> (editor->mainPanel.toneControlSection).front();
+
+    for (int presses = 0; presses < 100 && ! power->hasKeyboardFocus (false); ++presses)
+        pressTab (*editor);
+
+    ASSERT_TRUE (power->hasKeyboardFocus (false));
+    const auto state = power->getToggleState();
+    EXPECT_TRUE (press (returnKey).empty());
+    EXPECT_NE (power->getToggleState(), state);
+    EXPECT_EQ (press (quit), std::vector<juce::KeyPress> { quit });
+
+    // An open field takes what it types; Control-Q still goes on.
+    auto* fixedPage = showFixedSizePage (*editor);
+    ASSERT_NE (fixedPage, nullptr);
+    clickThroughWindow (fixedPage->sizeBox);
+    dispatchFor (20);
+    ASSERT_NE (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()), nullptr);
+    EXPECT_TRUE (press (juce::KeyPress ('1', {}, '1')).empty());
+    EXPECT_EQ (press (quit), std::vector<juce::KeyPress> { quit });
 
     editor.reset();
 }
