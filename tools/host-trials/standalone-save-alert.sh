@@ -11,56 +11,15 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 APP="${1:-$root/build/HushSwayMachine_artefacts/Release/Standalone/Hush - Sway Machine}"
 TRIES="${TRIES:-8}"
 
-failures=0 passes=0
-pass() { echo "PASS $*"; passes=$((passes + 1)); }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+source "$root/tools/host-trials/openbox-session.sh" save-alert 1366x768 xdotool python3
+APP_PID=""
+stop_own() { stop "$APP_PID"; }
+[ -x "$APP" ] || { fail "no Standalone at $APP (build HushSwayMachine_Standalone)"; exit 1; }
 
-for tool in Xvfb openbox xdotool xwininfo xprop python3; do
-    command -v "$tool" >/dev/null || { echo "SKIP $tool is not installed (scripts/install-deps installs it)"; exit 77; }
-done
-[ -x "$APP" ] || { echo "FAIL no Standalone at $APP (build HushSwayMachine_Standalone)"; exit 1; }
-
-T="$(mktemp -d /tmp/hush-save-alert.XXXXXX)"
-XVFB_PID="" WM_PID="" APP_PID=""
-stop() {   # stop PID: ask, then insist after about 5 s
-    local pid="$1"
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-    kill "$pid" 2>/dev/null
-    for _ in $(seq 1 25); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
-cleanup() {
-    stop "$APP_PID"; stop "$WM_PID"; stop "$XVFB_PID"
-    if [ "$failures" -gt 0 ] || [ -n "${KEEP:-}" ]; then echo "work files kept in $T"; else rm -rf "$T"; fi
-}
-trap cleanup EXIT
-
-export HOME="$T/home" XDG_CONFIG_HOME="$T/home/.config" XDG_CACHE_HOME="$T/home/.cache" GSETTINGS_BACKEND=memory
 settings="$HOME/.config/Zelk Audio/Hush - Sway Machine"
 mkdir -p "$settings"
 # The editor at 1228 x 500, where the dialog stands wholly over it.
 printf '60 100 1228 500' > "$settings/WindowSettings"
-
-# A display of our own, away from the low numbers that programs without DISPLAY try (FIRST_DISPLAY=N starts the
-# search elsewhere).
-for n in $(seq "${FIRST_DISPLAY:-57}" 99); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1366x768x24 -nolisten tcp > "$T/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; kill -0 "$XVFB_PID" 2>/dev/null || break; sleep 0.2; done
-    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$XVFB_PID" 2>/dev/null; then export DISPLAY=":$n"; break; fi
-    stop "$XVFB_PID"; XVFB_PID=""
-done
-[ -n "$XVFB_PID" ] || { fail "no display could be started"; exit 1; }
-for _ in $(seq 1 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.2; done
-
-openbox --sm-disable > "$T/openbox.log" 2>&1 &
-WM_PID=$!
-for _ in $(seq 1 50); do   # the window manager announces itself on the root window
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.2
-done
 
 # The screen's pixels: "grab FILE" keeps them; "differ FILE X Y W H [AX AY AW AH]" counts the pixels of the box
 # (less the second box) that differ visibly from the kept ones, and prints "DIFFERING ALL".
