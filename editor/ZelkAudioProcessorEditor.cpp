@@ -229,12 +229,12 @@ void ZelkAudioProcessorEditor::paint (juce::Graphics& g)
 
 void ZelkAudioProcessorEditor::grabFocusWhenShowing()
 {
-    if (openingFocusSettled || keyboardFocus == nullptr)
+    if (keyboardFocus == nullptr)
         return;
 
+    // Once settled, takeOpeningFocus answers at once without trying again.
     if ((isShowing() || isOnDesktop()) && keyboardFocus->takeOpeningFocus())
     {
-        openingFocusSettled = true;
         stopTimer();
         return;
     }

@@ -102,8 +102,6 @@ private:
     void layoutOverlays();
 
     std::unique_ptr<VisualiserFramerate> visualiserFramerate;
-    // Set once the focus the editor takes as it opens needs no more tries (EditorKeyboardFocus::takeOpeningFocus).
-    bool openingFocusSettled = false;
     std::unique_ptr<ZelkAudio::EditorKeyboardFocus> keyboardFocus;
     // Set while the editor waits for the thread that built it to drive the message queue.
     std::atomic<bool> awaitingHostThread { false };

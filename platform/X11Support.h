@@ -1,14 +1,32 @@
 #pragma once
 
-// What the X11 seams share: a guard against Xlib's process-ending error handler, and reading a window property.
+// What the X11 seams share: their own connection to the server, a guard against Xlib's process-ending error
+// handler, and reading a window property.
+
+#include "platform/X11WindowFrames.h"
 
 #include <X11/Xlib.h>
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
 namespace ZelkAudio::X11Support
 {
+    // A seam's connection of its own to the server the toolkit talks to (see X11WindowFrames::displayToOpen),
+    // opened on the first call and kept in display (the seam closes it); null when there is none, then and after.
+    inline ::Display* connectOnce (void*& display, bool& failed)
+    {
+        if (display == nullptr && ! failed)
+        {
+            const auto name = X11WindowFrames::displayToOpen (std::getenv ("DISPLAY"));
+            display = name.has_value() ? XOpenDisplay (name->c_str()) : nullptr;
+            failed = display == nullptr;
+        }
+
+        return static_cast<::Display*> (display);
+    }
+
     // Xlib's default error handler ends the process. Our requests name a window the toolkit may destroy at any
     // moment, so errors are only noted while we ask. Runs on the message thread, as the toolkit's own X calls do.
     class ScopedErrorTrap

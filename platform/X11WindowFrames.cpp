@@ -5,7 +5,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include <cstdlib>
 
 namespace ZelkAudio
 {
@@ -85,20 +84,11 @@ X11WindowFrames::~X11WindowFrames()
 
 std::optional<WindowFrames::Placement> X11WindowFrames::find (void* nativeWindow)
 {
-    if (nativeWindow == nullptr || connectionFailed)
+    auto* x = nativeWindow != nullptr ? X11Support::connectOnce (display, connectionFailed) : nullptr;
+
+    if (x == nullptr)
         return {};
 
-    if (display == nullptr)
-    {
-        const auto name = displayToOpen (std::getenv ("DISPLAY"));
-        display = name.has_value() ? XOpenDisplay (name->c_str()) : nullptr;
-        connectionFailed = display == nullptr;
-
-        if (connectionFailed)
-            return {};
-    }
-
-    auto* x = static_cast<::Display*> (display);
     const auto window = (::Window) (juce::pointer_sized_uint) nativeWindow;
     const ScopedErrorTrap trap (x);
 

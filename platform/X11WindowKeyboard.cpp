@@ -1,7 +1,6 @@
 #include "platform/X11WindowKeyboard.h"
 
 #include "platform/X11Support.h"
-#include "platform/X11WindowFrames.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -17,7 +16,6 @@ namespace
 #undef KeyRelease
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -97,15 +95,7 @@ X11WindowKeyboard::~X11WindowKeyboard()
 
 bool X11WindowKeyboard::connect()
 {
-    if (display == nullptr && ! connectionFailed)
-    {
-        // The server the toolkit talks to, as the window frames find it.
-        const auto name = X11WindowFrames::displayToOpen (std::getenv ("DISPLAY"));
-        display = name.has_value() ? XOpenDisplay (name->c_str()) : nullptr;
-        connectionFailed = display == nullptr;
-    }
-
-    return display != nullptr;
+    return X11Support::connectOnce (display, connectionFailed) != nullptr;
 }
 
 WindowKeyboard::Focus X11WindowKeyboard::findFocus (void* nativeWindow)
