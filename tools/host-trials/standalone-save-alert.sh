@@ -22,44 +22,12 @@ mkdir -p "$settings"
 printf '60 100 1228 500' > "$settings/WindowSettings"
 
 # The screen's pixels: "grab FILE" keeps them; "differ FILE X Y W H [AX AY AW AH]" counts the pixels of the box
-# (less the second box) that differ visibly from the kept ones, and prints "DIFFERING ALL".
+# (less the second box) that differ visibly from the kept ones now, and prints "DIFFERING COMPARED".
 screen() {
-    python3 - "$@" <<'PY'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XDisplayWidth.argtypes = x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x.XGetImage.restype = ctypes.c_void_p
-x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
-                        ctypes.c_ulong, ctypes.c_int]
-display = x.XOpenDisplay(None)
-root = x.XDefaultRootWindow(display)
-width, height = x.XDisplayWidth(display, 0), x.XDisplayHeight(display, 0)
-# An XImage begins with four ints and the data pointer; bytes_per_line is the int at index 11. 32 bits a pixel.
-image = x.XGetImage(display, root, 0, 0, width, height, 0xffffffff, 2)
-fields = ctypes.cast(image, ctypes.POINTER(ctypes.c_int))
-data = ctypes.cast(image, ctypes.POINTER(ctypes.c_void_p))[2]
-stride = fields[11]
-pixels = ctypes.string_at(data, stride * height)
-if sys.argv[1] == "grab":
-    open(sys.argv[2], "wb").write(pixels)
-    sys.exit(0)
-kept = open(sys.argv[2], "rb").read()
-bx, by, bw, bh = (int(v) for v in sys.argv[3:7])
-ax, ay, aw, ah = (int(v) for v in sys.argv[7:11]) if len(sys.argv) > 10 else (0, 0, 0, 0)
-differing = counted = 0
-for py in range(max(by, 0), min(by + bh, height)):
-    for px in range(max(bx, 0), min(bx + bw, width)):
-        if ax <= px < ax + aw and ay <= py < ay + ah:
-            continue
-        counted += 1
-        i = py * stride + px * 4
-        if any(abs(pixels[i + c] - kept[i + c]) > 40 for c in range(3)):
-            differing += 1
-print(differing, counted)
-PY
+    local xwindow="$root/tools/host-trials/xwindow.py"
+    if [ "$1" = grab ]; then python3 "$xwindow" grab root "$2"; return; fi
+    local before="$2"; shift 2
+    python3 "$xwindow" grab root "$T/now.rgb" && python3 "$xwindow" differ "$before" "$T/now.rgb" "$@"
 }
 
 # "X Y W H" of the first window with that name, once it shows (at most about 10 s), or nothing.

@@ -2,7 +2,10 @@
 """Looks at X windows for the host trials, with Python's standard library and libX11 only.
 
   xwindow.py grab WINDOW FILE           writes the window's pixels to FILE (a line "width height stride", then rows
-                                        of 32-bit pixels, blue first)
+                                        of 32-bit pixels, blue first); WINDOW "root" is the whole screen
+  xwindow.py differ BEFORE AFTER X Y W H [AX AY AW AH]
+                                        prints how many pixels of the box (less the second box) differ visibly
+                                        between two grabs of the screen, and how many were compared
   xwindow.py marked BEFORE AFTER ROWS   prints how many pixels of the top ROWS rows changed, between two grabs, to
                                         the orange of the editor's focus mark
   xwindow.py focus-in WINDOW            exits 0 when the keyboard focus is in WINDOW or a window inside it
@@ -39,7 +42,8 @@ def window_size(x, display, window):
 
 def grab(window_id, path):
     x, display = open_display()
-    window = ctypes.c_ulong(int(window_id, 16))
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    window = ctypes.c_ulong(x.XDefaultRootWindow(display) if window_id == "root" else int(window_id, 16))
     width, height = window_size(x, display, window)
     image = x.XGetImage(display, window, 0, 0, width, height, ctypes.c_ulong(0xffffffff), 2)  # ZPixmap
     if not image or image.contents.bits_per_pixel != 32:
@@ -71,6 +75,23 @@ def marked(before_path, after_path, rows):
     print(count)
 
 
+def differ(before_path, after_path, *box):
+    width, height, stride, before = load(before_path)
+    after = load(after_path)[3]
+    bx, by, bw, bh = (int(v) for v in box[:4])
+    ax, ay, aw, ah = (int(v) for v in box[4:]) if len(box) == 8 else (0, 0, 0, 0)
+    differing = counted = 0
+    for py in range(max(by, 0), min(by + bh, height)):
+        for px in range(max(bx, 0), min(bx + bw, width)):
+            if ax <= px < ax + aw and ay <= py < ay + ah:
+                continue
+            counted += 1
+            i = py * stride + px * 4
+            if any(abs(after[i + c] - before[i + c]) > 40 for c in range(3)):
+                differing += 1
+    print(differing, counted)
+
+
 def focus_in(window_id):
     x, display = open_display()
     focused, revert = ctypes.c_ulong(), ctypes.c_int()
@@ -90,7 +111,7 @@ def focus_in(window_id):
 
 if __name__ == "__main__":
     command, arguments = (sys.argv[1], sys.argv[2:]) if len(sys.argv) > 1 else ("", [])
-    commands = {"grab": (grab, 2), "marked": (marked, 3), "focus-in": (focus_in, 1)}
-    if command not in commands or len(arguments) != commands[command][1]:
+    commands = {"grab": (grab, (2,)), "differ": (differ, (6, 10)), "marked": (marked, (3,)), "focus-in": (focus_in, (1,))}
+    if command not in commands or len(arguments) not in commands[command][1]:
         sys.exit(__doc__)
     commands[command][0](*arguments)
