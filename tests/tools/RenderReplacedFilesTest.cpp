@@ -71,14 +71,27 @@ namespace
         return all;
     }
 
-    // Why the render cannot be run as another user here, or empty.
-    juce::String whyNobodyCannotRender()
+    // A copy of the tool in the test's folder, which the user nobody can reach: the build may lie in a folder
+    // only its owner may enter (a clone made in a folder of mktemp -d, say).
+    juce::String renderNobodyCanReach (const juce::File& folder)
+    {
+        const auto copy = folder.getChildFile ("hush-render");
+
+        if (! copy.existsAsFile() && juce::File (HUSH_RENDER_PATH).copyFileTo (copy))
+            ::chmod (copy.getFullPathName().toRawUTF8(), 0755);
+
+        return copy.getFullPathName();
+    }
+
+    // Why that copy cannot be run as another user here, or empty.
+    juce::String whyNobodyCannotRun (const juce::String& render)
     {
         if (::geteuid() != 0)
             return "only root can run a program as another user";
 
-        const auto trial = runCommand (asNobody ({ HUSH_RENDER_PATH, "--help" }));
-        return trial.exitCode == 0 ? juce::String() : "the user nobody cannot run " HUSH_RENDER_PATH ": " + trial.output;
+        // Through a shell, as the tests run it, which looks for itself whether the user may run the file.
+        const auto trial = runCommand (asNobody ({ "bash", "-c", "\"$0\" --help", render }));
+        return trial.exitCode == 0 ? juce::String() : "the user nobody cannot run " + render + ": " + trial.output;
     }
 }
 
@@ -137,7 +150,9 @@ TEST_F (RenderFixture, AReplacedFileKeepsItsModeGroupAndOwner)
 
 TEST_F (RenderFixture, AMemberOfAFilesGroupWhoReplacesAnotherUsersFileKeepsItsGroup)
 {
-    if (const auto why = whyNobodyCannotRender(); why.isNotEmpty())
+    const auto render = renderNobodyCanReach (folder);
+
+    if (const auto why = whyNobodyCannotRun (render); why.isNotEmpty())
         GTEST_SKIP() << why;
 
     // root's file, shared with a group that nobody is a member of, in a folder anyone may write.
@@ -148,7 +163,7 @@ TEST_F (RenderFixture, AMemberOfAFilesGroupWhoReplacesAnotherUsersFileKeepsItsGr
     ASSERT_EQ (::chown (shared.getFullPathName().toRawUTF8(), 0, group), 0);
     ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 0664), 0);
 
-    const auto result = runCommand (asNobody ({ HUSH_RENDER_PATH, "--seconds", "0.1", "--out", shared.getFullPathName() }, juce::String (group)));
+    const auto result = runCommand (asNobody ({ render, "--seconds", "0.1", "--out", shared.getFullPathName() }, juce::String (group)));
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
     // Only root may give a file away: the new file is nobody's, in the group it had, with its mode.
@@ -255,7 +270,9 @@ TEST_F (RenderFixture, AFolderWithADefaultListGivesItToNewFilesOnly)
 
 TEST_F (RenderFixture, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheRender)
 {
-    if (const auto why = whyNobodyCannotRender(); why.isNotEmpty())
+    const auto render = renderNobodyCanReach (folder);
+
+    if (const auto why = whyNobodyCannotRun (render); why.isNotEmpty())
         GTEST_SKIP() << why;
 
     // A folder like /tmp: anyone may make files in it, and only a file's owner may remove or replace it.
@@ -273,9 +290,9 @@ TEST_F (RenderFixture, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheRender)
     for (const char* option : { "--out", "--state-out" })
     {
         SCOPED_TRACE (option);
-        juce::StringArray render { HUSH_RENDER_PATH, "--seconds", "2", "--out", sticky.getChildFile ("made.wav").getFullPathName() };
-        render.addArray ({ option, theirs.getFullPathName() });
-        const auto refused = runCommand (asNobody (render));
+        juce::StringArray command { render, "--seconds", "2", "--out", sticky.getChildFile ("made.wav").getFullPathName() };
+        command.addArray ({ option, theirs.getFullPathName() });
+        const auto refused = runCommand (asNobody (command));
         EXPECT_TRUE (isOneErrorLine (refused)) << refused.output;
         EXPECT_TRUE (refused.output.contains ("sticky") && refused.output.contains ("/dev/stdout > FILE")) << refused.output;
         EXPECT_EQ (theirs.loadFileAsString(), "root's");
@@ -283,13 +300,13 @@ TEST_F (RenderFixture, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheRender)
     }
 
     // What the refusal offers instead works, and so does replacing a file of one's own.
-    const auto through = runCommand (asNobody ({ "bash", "-c", "\"$0\" --seconds 0.1 --out /dev/stdout > \"$1\"", HUSH_RENDER_PATH,
+    const auto through = runCommand (asNobody ({ "bash", "-c", "\"$0\" --seconds 0.1 --out /dev/stdout > \"$1\"", render,
                                                  theirs.getFullPathName() }));
     ASSERT_EQ (through.exitCode, 0) << through.output;
     EXPECT_EQ (readWav (theirs)->lengthInSamples, 4800);
     EXPECT_EQ (statusOf (theirs).st_uid, 0u);
 
-    const auto own = runCommand (asNobody ({ HUSH_RENDER_PATH, "--seconds", "0.1", "--out", mine.getFullPathName() }));
+    const auto own = runCommand (asNobody ({ render, "--seconds", "0.1", "--out", mine.getFullPathName() }));
     ASSERT_EQ (own.exitCode, 0) << own.output;
     EXPECT_EQ (readWav (mine)->lengthInSamples, 4800);
 }
