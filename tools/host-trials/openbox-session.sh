@@ -37,13 +37,15 @@ export HOME="$T/home" XDG_CONFIG_HOME="$T/home/.config" XDG_CACHE_HOME="$T/home/
 mkdir -p "$HOME"
 
 # A display of our own, away from the low numbers that programs without DISPLAY try (FIRST_DISPLAY moves the search
-# up, clear of other people's displays).
+# up, clear of other people's displays). Two trials started together can pick the same free number: the server that
+# wrote the number's lock file holds it, and the other one ends, so the lock file tells whose it is.
+owns_display() { [ "$(tr -d ' \n' < "/tmp/.X$1-lock" 2>/dev/null)" = "$XVFB_PID" ] && [ -e "/tmp/.X11-unix/X$1" ]; }
 for n in $(seq "${FIRST_DISPLAY:-57}" 99); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp > "$T/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; kill -0 "$XVFB_PID" 2>/dev/null || break; sleep 0.2; done
-    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$XVFB_PID" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+    for _ in $(seq 1 50); do owns_display "$n" && break; kill -0 "$XVFB_PID" 2>/dev/null || break; sleep 0.2; done
+    if owns_display "$n" && kill -0 "$XVFB_PID" 2>/dev/null; then export DISPLAY=":$n"; break; fi
     stop "$XVFB_PID"; XVFB_PID=""
 done
 [ -n "$XVFB_PID" ] || { fail "no display could be started"; exit 1; }
