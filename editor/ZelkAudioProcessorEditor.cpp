@@ -5,6 +5,7 @@
 #include "engine/ZelkAudioProcessor.h"
 #include "engine/bridge/GenWrapper.h"
 #include "platform/OutsideText.h"
+#include "platform/X11QueuedEvents.h"
 #include "presets/ZelkPresets.h"
 
 namespace
@@ -105,7 +106,10 @@ ZelkAudioProcessorEditor::ZelkAudioProcessorEditor (ZelkAudioProcessor& processo
     });
 
     if (! awaitingHostThread.load())
+    {
         visualiserFramerate->startTimer (66);
+        queuedDisplayEvents = std::make_unique<ZelkAudio::X11QueuedEvents>();
+    }
 }
 
 ZelkAudioProcessorEditor::~ZelkAudioProcessorEditor()
@@ -116,6 +120,7 @@ ZelkAudioProcessorEditor::~ZelkAudioProcessorEditor()
     }
 
     masterReference.clear();
+    queuedDisplayEvents.reset();
     // It watches the controls and leaves a mark beside one of them: it goes before any of them.
     keyboardFocus.reset();
     // The page's tooltip window lives inside the editor and its panel refers to the handler: both go first.
@@ -187,6 +192,7 @@ void ZelkAudioProcessorEditor::startDeferredWorkOnHostThread()
     if (visualiserFramerate != nullptr)
         visualiserFramerate->startTimer (66);
 
+    queuedDisplayEvents = std::make_unique<ZelkAudio::X11QueuedEvents>();
     grabFocusWhenShowing();
 }
 

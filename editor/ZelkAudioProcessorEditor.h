@@ -15,6 +15,7 @@
 
 class ZelkAudioProcessor;
 namespace ZelkPresetMenu { class Presets; }
+namespace ZelkAudio { class X11QueuedEvents; }
 
 /** The maker's base for the plug-in editor. It builds the generic parameter panel (shown when there is no custom
     content), remembers the window's size through a PluginWindowHandler created once the editor is constructed,
@@ -103,6 +104,8 @@ private:
 
     std::unique_ptr<VisualiserFramerate> visualiserFramerate;
     std::unique_ptr<ZelkAudio::EditorKeyboardFocus> keyboardFocus;
+    // Started with the visualiser: the display's events the toolkit left waiting (a size the window was given).
+    std::unique_ptr<ZelkAudio::X11QueuedEvents> queuedDisplayEvents;
     // Set while the editor waits for the thread that built it to drive the message queue.
     std::atomic<bool> awaitingHostThread { false };
     std::unique_ptr<juce::Component> windowSizePage;

@@ -10,6 +10,7 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlacementTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlacementNativeFrameTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowWholePaintTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QueuedDisplayEventsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StandaloneWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowSizeManagerTest.cpp)
 
