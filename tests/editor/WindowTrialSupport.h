@@ -77,7 +77,13 @@ namespace hush::trial
                     return *now;
             }
 
-            throw TrialFailed { "the window did not settle after " + step + " (is a window manager running?)" };
+            // What it stood at last tells a window that never settled from one the window manager keeps apart
+            // from what the toolkit believes.
+            const auto server = placement();
+            const auto toolkit = juce::Desktop::getInstance().getDisplays().logicalToPhysical (window.getScreenBounds());
+            throw TrialFailed { "the window did not settle after " + step + " (is a window manager running?): the server has "
+                                + (server.has_value() ? server->window.toString().toStdString() : std::string ("no such window"))
+                                + ", the toolkit " + toolkit.toString().toStdString() };
         }
 
         /** settle, then prints the step as STEP <name> <x> <y> <width> <height> <frame left> <frame top>. */
