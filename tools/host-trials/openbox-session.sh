@@ -39,7 +39,7 @@ mkdir -p "$HOME"
 # A display of our own, away from the low numbers that programs without DISPLAY try (FIRST_DISPLAY moves the search
 # up, clear of other people's displays). Two trials started together can pick the same free number: the server that
 # wrote the number's lock file holds it, and the other one ends, so the lock file tells whose it is.
-owns_display() { [ "$(tr -d ' \n' < "/tmp/.X$1-lock" 2>/dev/null)" = "$XVFB_PID" ] && [ -e "/tmp/.X11-unix/X$1" ]; }
+owns_display() { [ "$(tr -d ' \n' 2>/dev/null < "/tmp/.X$1-lock")" = "$XVFB_PID" ] && [ -e "/tmp/.X11-unix/X$1" ]; }
 for n in $(seq "${FIRST_DISPLAY:-57}" 99); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp > "$T/xvfb.log" 2>&1 &
