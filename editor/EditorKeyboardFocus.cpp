@@ -1,5 +1,7 @@
 #include "EditorKeyboardFocus.h"
 
+#include "platform/X11QueuedEvents.h"
+
 namespace ZelkAudio
 {
     // A rounded rim inside the control's bounds, so that a control filling its parent (the preset bar's buttons)
@@ -202,6 +204,11 @@ namespace ZelkAudio
                 return false;
         }
 
+        // The window system's news of the focus it gave the window waits in the toolkit's queue: the toolkit read
+        // it off its connection while asking where the focus is. Handled later, it would give the focus back to the
+        // window's own component, away from whatever control a key reached meanwhile. Handed over as soon as this
+        // call (which may come from within a resize) has returned.
+        juce::MessageManager::callAsync ([] { X11QueuedEvents::dispatchWaiting(); });
         settleOpeningFocus();
         return true;
     }

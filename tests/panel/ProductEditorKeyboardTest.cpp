@@ -403,7 +403,12 @@ TEST_F (ProductEditorKeyboard, TheControlTabReachesWearsTheMarkUntilTheFocusOrTh
     while (round.size() < 100)
     {
         auto* control = round.back();
-        ASSERT_TRUE (marksOnly (control)) << control->getName();
+        ASSERT_TRUE (marksOnly (control)) << control->getName() << "; the focus is on "
+                                          << (juce::Component::getCurrentlyFocusedComponent() != nullptr
+                                                  ? juce::Component::getCurrentlyFocusedComponent()->getName() : "nothing")
+                                          << ", the window " << (editor->getPeer()->isFocused() ? "holds" : "lacks")
+                                          << " the keyboard, marked: "
+                                          << (focus.getMarkedComponent() != nullptr ? focus.getMarkedComponent()->getName() : "nothing");
         const auto marked = pictureOf (*editor);
         const auto area = areaOf (control);
         const auto drawn = areaThatDiffers (unmarked, marked, area.expanded (4));
