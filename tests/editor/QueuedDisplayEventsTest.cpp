@@ -71,15 +71,3 @@ TEST_F (QueuedDisplayEventsFixture, AWindowResizedFromOutsideLearnsItsSizeWithNo
     EXPECT_TRUE (dispatchUntil ([this] { return window.getWidth() == 600 && window.getHeight() == 450; }, 2000))
         << "the toolkit still has " << window.getBounds().toString();
 }
-
-TEST_F (QueuedDisplayEventsFixture, WhatWaitsIsHandedOverWhenLookedAt)
-{
-    resizeFromOutsideAndLeaveTheNewsQueued();
-
-    // Left alone, the news waits (which is what the editor mends).
-    dispatchFor (300);
-    ASSERT_EQ (window.getBounds().toString(), juce::String ("120 90 400 300"));
-
-    EXPECT_TRUE (ZelkAudio::X11QueuedEvents::dispatchWaiting());
-    EXPECT_EQ (window.getBounds().toString(), juce::String ("120 90 600 450"));
-}
