@@ -128,6 +128,11 @@ namespace ZelkAudio
 
     std::vector<juce::Component*> KeyboardRound::getControls() const
     {
+        return controlsAmong (focusableComponentsOf (editor));
+    }
+
+    std::vector<juce::Component*> KeyboardRound::controlsAmong (const std::vector<juce::Component*>& focusable) const
+    {
         const auto page = openPage != nullptr ? openPage() : std::vector<juce::Component*>();
         const auto isOnThePage = [&] (const juce::Component* control)
         {
@@ -139,7 +144,7 @@ namespace ZelkAudio
 
         std::vector<juce::Component*> controls;
 
-        for (auto* component : focusableComponentsOf (editor))
+        for (auto* component : focusable)
             if (component->isShowing() && answersKeys (*component) && isOnThePage (component)
                 && isSeen (*component, editor))
                 controls.push_back (component);
@@ -149,12 +154,12 @@ namespace ZelkAudio
 
     juce::Component* KeyboardRound::step (juce::Component& from, bool forwards) const
     {
-        const auto controls = getControls();
+        const auto all = focusableComponentsOf (editor);
+        const auto controls = controlsAmong (all);
 
         if (controls.empty())
             return nullptr;
 
-        const auto all = focusableComponentsOf (editor);
         auto position = std::find (all.begin(), all.end(), &from);
 
         // Inside a listed component (the open field of a box): from there. The deepest such is listed last.

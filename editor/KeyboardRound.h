@@ -47,6 +47,9 @@ namespace ZelkAudio
         static bool isSeen (const juce::Component& control, const juce::Component& editor);
 
     private:
+        // The controls of the round among the editor's focusable components, in their order.
+        std::vector<juce::Component*> controlsAmong (const std::vector<juce::Component*>& focusable) const;
+
         juce::Component& editor;
         OpenPage openPage;
 
