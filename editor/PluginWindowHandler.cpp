@@ -173,6 +173,11 @@ void PluginWindowHandler::applySize (int width, int height)
     if (editor == nullptr)
         return;
 
+    // From the size the window has before this one: the window manager applies the request for the next a moment
+    // later, and the window may meanwhile be reported at the earlier size.
+    if (auto* window = editor->getTopLevelComponent(); WindowPlacement::isWindowOfOurOwn (window, *editor))
+        recentSizes.watch (*window);
+
     const juce::ScopedLock sl (boundsLock);
     const auto size = sizeThatFits (width, height, roomForEditor());
     askedSize = { width, height };
@@ -254,14 +259,25 @@ std::optional<juce::Point<int>> PluginWindowHandler::sizeInWindow (juce::Rectang
     if (const auto screenRoom = roomForEditor(); screenRoom.x > 0 && screenRoom.y > 0)
         room = { juce::jmin (room.x, screenRoom.x), juce::jmin (room.y, screenRoom.y) };
 
-    const auto size = HostWindowFit::largestInside (
-        room, { screenFit.getMinimumWidth(), screenFit.getMinimumHeight() },
-        { screenFit.getMaximumWidth(), screenFit.getMaximumHeight() }, keepAspect ? screenFit.getFixedAspectRatio() : 0.0);
-
     // The band beside or below the editor shows the window's background: dark, as round the panel.
     if (auto* resizableWindow = dynamic_cast<juce::ResizableWindow*> (window))
         if (resizableWindow->getBackgroundColour() != juce::Colours::black)
             resizableWindow->setBackgroundColour (juce::Colours::black);
+
+    // A size the window had moments ago is the display server's, from before the window manager applied the
+    // toolkit's latest request: the editor keeps its size, and the window takes the one asked for once that is
+    // applied. Should the window keep the earlier size, it is taken a moment later as any given size.
+    recentSizes.watch (*window);
+
+    if (recentSizes.hasEarlierSize())
+    {
+        recentSizes.takeIfKept ([this] { fitEditorToWindow(); });
+        return juce::Point<int> (editor->getWidth(), editor->getHeight());
+    }
+
+    const auto size = HostWindowFit::largestInside (
+        room, { screenFit.getMinimumWidth(), screenFit.getMinimumHeight() },
+        { screenFit.getMaximumWidth(), screenFit.getMaximumHeight() }, keepAspect ? screenFit.getFixedAspectRatio() : 0.0);
 
     // The Standalone's window resizes itself to the editor's shape whenever the editor changes size, and asks the
     // window manager for that: the size the window was given is asked for again once that has happened.
@@ -269,6 +285,16 @@ std::optional<juce::Point<int>> PluginWindowHandler::sizeInWindow (juce::Rectang
     placement.keepGivenSize (*editor, given, { given.getWidth() - area.getWidth() + size.x,
                                                given.getHeight() - area.getHeight() + size.y });
     return size;
+}
+
+void PluginWindowHandler::fitEditorToWindow()
+{
+    auto* window = editor != nullptr ? dynamic_cast<juce::ResizableWindow*> (editor->getTopLevelComponent()) : nullptr;
+    auto* content = window != nullptr ? window->getContentComponent() : nullptr;
+
+    // The wrapper's component lays the editor out in what its window leaves it, through the editor's constrainer.
+    if (content != nullptr && content->isParentOf (editor))
+        content->resized();
 }
 
 juce::Rectangle<int> PluginWindowHandler::boundsToRemember() const

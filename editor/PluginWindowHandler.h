@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/RecentWindowSizes.h"
 #include "editor/ScreenFitConstrainer.h"
 #include "editor/WindowPlacement.h"
 
@@ -76,6 +77,7 @@ private:
     juce::Point<int> roomForEditor();
     std::optional<juce::Point<int>> sizeWithinScreen (juce::Point<int> size, bool movingLeft, bool movingTop);
     std::optional<juce::Point<int>> sizeInWindow (juce::Rectangle<int> area, juce::Rectangle<int> previous);
+    void fitEditorToWindow();
     juce::Rectangle<int> boundsToRemember() const;
     void startWorker();
     void stopWorker();
@@ -87,6 +89,7 @@ private:
     std::optional<juce::Rectangle<int>> pendingBounds;
     juce::WaitableEvent wakeUp;
     WindowPlacement placement;
+    RecentWindowSizes recentSizes;
     ScreenFitConstrainer screenFit;
     // The size last passed to applySize and the size the editor got for it; message thread only.
     juce::Point<int> askedSize, givenSize;

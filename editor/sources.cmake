@@ -5,6 +5,7 @@ target_sources(HushSwayMachine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/EditorKeyboardFocus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KeyboardRound.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginWindowHandler.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RecentWindowSizes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostWindowFit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScreenFitConstrainer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp

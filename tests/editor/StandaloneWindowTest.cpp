@@ -3,6 +3,7 @@
 
 #include "tests/editor/EditorTestSupport.h"
 
+#include "editor/RecentWindowSizes.h"
 #include "support/TolerateXErrors.h"
 
 #include <gtest/gtest.h>
@@ -118,4 +119,45 @@ TEST_F (StandaloneWindowFixture, ASizePastTheScreenBringsTheWindowInsideItWithTh
         << editor->getBounds().toString() << " in " << room().toString();
     EXPECT_TRUE (window->getWidth() == usable.getWidth() || window->getHeight() == usable.getHeight())
         << "as much of the screen as the size asked for: " << window->getBounds().toString();
+}
+
+// A window manager applies each size the toolkit asks for a moment later, and an event about the window that
+// arrives meanwhile hands the toolkit the size the display server still has: the window's earlier one. The editor
+// keeps its own size through it, and nothing asks for the earlier size again.
+TEST_F (StandaloneWindowFixture, AnEarlierSizeReportedBeforeTheLatestRequestIsAppliedLeavesTheEditorItsSize)
+{
+    ASSERT_TRUE (settled);
+    const auto chrome = window->getHeight() - editor->getHeight();
+    const auto earlier = window->getBounds();
+
+    editor->setSize (900, 366);
+    const auto asked = window->getBounds();
+    ASSERT_EQ (asked.getHeight(), 366 + chrome);
+
+    window->setBounds (earlier);
+    dispatchFor (300);
+    EXPECT_EQ (editor->getBounds().withZeroOrigin().toString(), juce::String ("0 0 900 366"))
+        << "the editor took the room of the window's earlier size";
+    EXPECT_EQ (window->getBounds().toString(), earlier.toString());
+
+    // The window manager applies the latest request, and nothing else comes in.
+    window->setBounds (asked);
+    dispatchFor (ZelkAudio::RecentWindowSizes::settleMs + 500);
+    EXPECT_EQ (window->getBounds().toString(), asked.toString());
+    EXPECT_EQ (room().toString(), editor->getBounds().toString());
+}
+
+// Should the window keep the earlier size (the window manager refused the latest request, or gave that size back
+// itself), it is taken as any given size once the window manager has had time to answer.
+TEST_F (StandaloneWindowFixture, AnEarlierSizeTheWindowKeepsIsTakenAMomentLater)
+{
+    ASSERT_TRUE (settled);
+    const auto earlier = window->getBounds();
+
+    editor->setSize (900, 366);
+    window->setBounds (earlier);
+    dispatchFor (ZelkAudio::RecentWindowSizes::settleMs + 500);
+
+    EXPECT_EQ (window->getBounds().toString(), earlier.toString());
+    EXPECT_EQ (room().toString(), editor->getBounds().toString()) << "the editor fits the window it was left in";
 }
