@@ -173,8 +173,8 @@ void PluginWindowHandler::applySize (int width, int height)
     if (editor == nullptr)
         return;
 
-    // From the size the window has before this one: the window manager applies the request for the next a moment
-    // later, and the window may meanwhile be reported at the earlier size.
+    // Watched from before the window follows the editor's new size: the window manager applies that request a
+    // moment later, and the window may meanwhile be reported at the size it has now.
     if (auto* window = editor->getTopLevelComponent(); WindowPlacement::isWindowOfOurOwn (window, *editor))
         recentSizes.watch (*window);
 
