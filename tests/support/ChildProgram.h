@@ -197,9 +197,10 @@ namespace hush::test
             if (server.empty())
                 return;
 
-            // The server writes the display number it chose once it is ready.
+            // The server writes the display number it chose once it is ready. Without -noreset it would start
+            // over whenever its last client leaves, and a client connecting just then can be dropped.
             program = std::make_unique<Program> (std::vector<std::string> { server, "-displayfd", "1", "-screen", "0",
-                                                                             screen, "-nolisten", "tcp" },
+                                                                             screen, "-nolisten", "tcp", "-noreset" },
                                                  std::vector<std::string> {});
             const auto number = program->started() ? program->readLine() : std::string();
 

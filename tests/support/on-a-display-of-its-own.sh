@@ -17,7 +17,7 @@ trap stop EXIT
 trap 'exit 143' TERM INT HUP
 
 # The server writes the number it chose once it takes clients.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/log" &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/log" &
 server=$!
 
 for _ in $(seq 100); do

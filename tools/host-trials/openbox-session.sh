@@ -38,11 +38,13 @@ mkdir -p "$HOME"
 
 # A display of our own, away from the low numbers that programs without DISPLAY try (FIRST_DISPLAY moves the search
 # up, clear of other people's displays). Two trials started together can pick the same free number: the server that
-# wrote the number's lock file holds it, and the other one ends, so the lock file tells whose it is.
+# wrote the number's lock file holds it, and the other one ends, so the lock file tells whose it is. -noreset: the
+# server starts over whenever its last client leaves (the check below that it takes clients), and a client that
+# connects just then can be dropped; openbox failed to open the display now and then on a loaded machine.
 owns_display() { [ "$(tr -d ' \n' 2>/dev/null < "/tmp/.X$1-lock")" = "$XVFB_PID" ] && [ -e "/tmp/.X11-unix/X$1" ]; }
 for n in $(seq "${FIRST_DISPLAY:-57}" 99); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp > "$T/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp -noreset > "$T/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 1 50); do owns_display "$n" && break; kill -0 "$XVFB_PID" 2>/dev/null || break; sleep 0.2; done
     if owns_display "$n" && kill -0 "$XVFB_PID" 2>/dev/null; then export DISPLAY=":$n"; break; fi
