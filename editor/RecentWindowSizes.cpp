@@ -35,14 +35,11 @@ bool RecentWindowSizes::hasEarlierSize() const
     const juce::Point<int> size (watched->getWidth(), watched->getHeight());
     const auto now = nowMs();
 
-    // A size counts from when the window had it last: until the next one, or until now for the latest.
-    for (size_t i = 0; i < sizes.size(); ++i)
-    {
-        const auto heldUntil = i + 1 < sizes.size() ? sizes[i + 1].atMs : now;
-
-        if (sizes[i].size == size && now - heldUntil <= momentMs)
+    // A size counts from when the window left it: when the next one came. The latest recorded is the size the
+    // window is leaving (or, once recorded, the one it has): no earlier size.
+    for (size_t i = 0; i + 1 < sizes.size(); ++i)
+        if (sizes[i].size == size && now - sizes[i + 1].atMs <= momentMs)
             return true;
-    }
 
     return false;
 }

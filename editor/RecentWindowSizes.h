@@ -28,7 +28,8 @@ public:
         nothing. */
     void watch (juce::Component& window);
 
-    /** True when the watched window's size now is one it had within the last momentMs. */
+    /** True when the watched window's size now is one it left within the last momentMs, before the size last
+        recorded. */
     bool hasEarlierSize() const;
 
     /** Call when the window's earlier size was not taken. Should the window still have that size once the window

@@ -11,6 +11,7 @@ target_sources(hush_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlacementNativeFrameTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowWholePaintTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QueuedDisplayEventsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RecentWindowSizesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StandaloneWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowSizeManagerTest.cpp)
 
